@@ -1,0 +1,15 @@
+#include <QApplication>
+#include <clocale>
+#include <gtest/gtest.h>
+
+// Every test executable gets a QApplication on the offscreen platform, so
+// widget and font code behaves as it does in the program.
+int main(int argc, char** argv)
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    ::testing::InitGoogleTest(&argc, argv);
+    QApplication app(argc, argv);
+    std::setlocale(LC_NUMERIC, "C");
+    return RUN_ALL_TESTS();
+}
