@@ -147,7 +147,7 @@ class GenericTableUI : public QAbstractTableModel {
     Q_OBJECT
 public:
     explicit GenericTableUI(QObject* a_parent = nullptr);
-    ~GenericTableUI() override;
+    ~GenericTableUI() override; // unregisters from the table, which must still exist
 
     void init(GenericTableBase* a_table, QTableView* a_view);
     static void updateCallback(void* a_model);

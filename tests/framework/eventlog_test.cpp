@@ -171,6 +171,11 @@ TEST(EventLogRows, WritableTableUpdatesAndNotifies)
 
 class TableModel : public ::testing::Test {
 protected:
+    // The tables outlive the view and so the model it owns.
+    EventLog m_log;
+    TestTable m_writable{false};
+    TestTable m_readOnly{true};
+    GenericTable<TestRow> m_noColumns{false, nullptr};
     std::unique_ptr<QTableView> m_view{new QTableView};
     GenericTableUI* m_model = new GenericTableUI; // owned by the view after init
     int m_resets = 0;
@@ -184,9 +189,8 @@ protected:
 
 TEST_F(TableModel, ShowsEventLogWithHeadersAndStretchedLastColumn)
 {
-    EventLog log;
-    log.LogMessage("before", "shown at once");
-    bind(&log);
+    m_log.LogMessage("before", "shown at once");
+    bind(&m_log);
     EXPECT_EQ(m_model->parent(), m_view.get());
     EXPECT_EQ(m_view->model(), m_model);
     EXPECT_EQ(m_model->rowCount(), 1);
@@ -194,8 +198,8 @@ TEST_F(TableModel, ShowsEventLogWithHeadersAndStretchedLastColumn)
     EXPECT_EQ(m_view->horizontalHeader()->sectionResizeMode(2), QHeaderView::Stretch);
     EXPECT_NE(m_view->horizontalHeader()->sectionResizeMode(1), QHeaderView::Stretch);
 
-    log.LogMessage("l", "two");
-    log.LogMessage("l", "three");
+    m_log.LogMessage("l", "two");
+    m_log.LogMessage("l", "three");
     EXPECT_EQ(m_resets, 2);
     EXPECT_EQ(m_model->rowCount(), 3);
     const char* names[] = {"Time", "Location", "Message"};
@@ -209,7 +213,7 @@ TEST_F(TableModel, ShowsEventLogWithHeadersAndStretchedLastColumn)
 
 TEST_F(TableModel, RolesFlagsAndEditsByColumnType)
 {
-    TestTable table(false);
+    TestTable& table = m_writable;
     table.push_back(TestRow{"a", true, QUrl("https://example.org")});
     bind(&table);
 
@@ -241,7 +245,7 @@ TEST_F(TableModel, RolesFlagsAndEditsByColumnType)
 
 TEST_F(TableModel, ReadOnlyTableRefusesEdits)
 {
-    TestTable table(true);
+    TestTable& table = m_readOnly;
     table.push_back(TestRow{"a", false, QUrl()});
     bind(&table);
     EXPECT_EQ(m_model->flags(at(0, 0)), Qt::ItemIsSelectable | Qt::ItemIsEnabled);
@@ -253,7 +257,7 @@ TEST_F(TableModel, ReadOnlyTableRefusesEdits)
 
 TEST_F(TableModel, TableWithoutColumnsShowsNothing)
 {
-    GenericTable<TestRow> table(false, nullptr);
+    GenericTable<TestRow>& table = m_noColumns;
     table.push_back(TestRow{});
     bind(&table);
     EXPECT_EQ(m_model->columnCount(), 0);
@@ -263,14 +267,13 @@ TEST_F(TableModel, TableWithoutColumnsShowsNothing)
 
 TEST_F(TableModel, OnlyTheLastBoundModelReloads)
 {
-    EventLog log;
-    bind(&log);
+    bind(&m_log);
     QTableView otherView;
     GenericTableUI* other = new GenericTableUI;
-    other->init(&log, &otherView);
+    other->init(&m_log, &otherView);
     int otherResets = 0;
     QObject::connect(other, &QAbstractItemModel::modelReset, [&] { ++otherResets; });
-    log.LogMessage("l", "m");
+    m_log.LogMessage("l", "m");
     EXPECT_EQ(m_resets, 0);
     EXPECT_EQ(otherResets, 1);
     EXPECT_EQ(m_model->rowCount(), 1); // still reads the table when asked
@@ -278,10 +281,9 @@ TEST_F(TableModel, OnlyTheLastBoundModelReloads)
 
 TEST_F(TableModel, DestroyedModelLeavesNoCallbackBehind)
 {
-    EventLog log;
-    bind(&log);
+    bind(&m_log);
     m_view.reset();
-    EXPECT_EQ(log.m_callback, nullptr);
-    log.LogMessage("l", "after the view went");
-    EXPECT_EQ(log.size(), 1);
+    EXPECT_EQ(m_log.m_callback, nullptr);
+    m_log.LogMessage("l", "after the view went");
+    EXPECT_EQ(m_log.size(), 1);
 }
