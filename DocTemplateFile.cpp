@@ -206,8 +206,6 @@ bool DocTemplate::ReadTemplateFile(const char* a_path)
         return false;
     }
     const std::unique_ptr<FILE, int (*)(FILE*)> file(raw, fclose);
-    m_currentFile = path;
-    m_readFailed = false;
 
     DocTemplateItem pending = pendingItem(m_defaults);
     bool sawHeader = false;
@@ -233,6 +231,16 @@ bool DocTemplate::ReadTemplateFile(const char* a_path)
         }
     }
     flushItem(pending);
+    if (ferror(file.get())) {
+        // A folder opens but cannot be read; neither may become the file
+        // that a later Save writes to.
+        LogMessage(k_messageLevel, "Problem reading file : %s\n", path);
+        m_items.clear();
+        m_readFailed = true;
+        return false;
+    }
+    m_currentFile = path;
+    m_readFailed = false;
 
     DocTemplateItem defaults = m_defaults;
     defaults.type = DocItemType::Defaults;

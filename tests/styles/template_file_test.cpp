@@ -273,6 +273,12 @@ TEST_F(TemplateFile, FailedReadLeavesTheTemplateEmptyAndUnsaveable)
     EXPECT_NE(::testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(readAll(path("first.template")), firstText);
 
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(second.ReadTemplateFile(m_dir.path().toStdString().c_str()));
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Problem reading file : " + m_dir.path().toStdString() + "\n");
+    EXPECT_TRUE(second.Items().empty());
+    EXPECT_EQ(DocTemplate::m_currentFile, path("first.template"));
+
     // A later successful read makes it saveable again.
     read(second, "[Box]\n", "second.template");
     EXPECT_TRUE(second.Save());
