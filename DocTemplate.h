@@ -146,6 +146,7 @@ public:
     static std::string m_currentFile;
 
 private:
+    void readLine(const std::string& a_line, DocTemplateItem& a_pending, bool& a_sawHeader);
     void flushItem(DocTemplateItem& a_pending);
     void readKeyLine(DocTemplateItem& a_pending, const std::string& a_key, const std::string& a_value);
     std::string fileText() const;
