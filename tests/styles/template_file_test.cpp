@@ -1,6 +1,7 @@
 #include "DocTemplate.h"
 #include "StylesTestSupport.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <iterator>
@@ -317,6 +318,7 @@ TEST_F(TemplateFile, FailedWriteIsReportedAndKeepsTheOldFile)
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Problem writing file : " + path("big.template") + "\n");
     EXPECT_FALSE(saved);
     EXPECT_EQ(readAll(path("big.template")), before);
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files), QStringList{"big.template"}); // no temporary left
 
     ::testing::internal::CaptureStderr();
     EXPECT_FALSE(big.WriteTemplateFile(path("no/such/folder/x.template").c_str()));
