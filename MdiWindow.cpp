@@ -1,6 +1,11 @@
 #include "MdiWindow.h"
 
+#include "Folders.h"
 #include "ui_MainWindow.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QSignalMapper>
 
 namespace {
 const char* const kToolBarStyleSheet =
@@ -12,15 +17,41 @@ const char* const kToolBarStyleSheet =
 MdiWindow::MdiWindow(QWidget* a_parent)
     : QMainWindow(a_parent)
 {
+    for (QAction*& recent : recentFileActions) {
+        recent = new QAction(this);
+        recent->setVisible(false);
+        connect(recent, &QAction::triggered, this, &MdiWindow::openRecentFile);
+    }
 }
 
-MdiWindow::~MdiWindow() = default;
+MdiWindow::~MdiWindow()
+{
+    detachDocuments();
+}
+
+// The widget tree, document windows included, is destroyed after this
+// object's own part is gone; no signal may reach the main window then. So
+// the children are cut off and the documents go first, without a question.
+void MdiWindow::detachDocuments()
+{
+    for (QObject* child : findChildren<QObject*>())
+        child->disconnect(this);
+    if (mdiArea)
+        qDeleteAll(mdiArea->subWindowList());
+}
 
 void MdiWindow::init(Ui_MainWindow* a_ui, UiContext* a_uiContext)
 {
+    createDataLocations();
     ui = a_ui;
     uiContext = a_uiContext;
     mdiArea = ui->mdiArea;
+    connect(mdiArea, &QMdiArea::subWindowActivated, this, &MdiWindow::updateActions);
+    connect(mdiArea, &QMdiArea::subWindowActivated, this, &MdiWindow::updatePreview);
+    connect(mdiArea, &QMdiArea::subWindowActivated, this, &MdiWindow::updateProjectSettingsOnTextChange);
+    subWindowMapper = new QSignalMapper(this);
+    connect(subWindowMapper, &QSignalMapper::mappedWidget, this, &MdiWindow::setActiveSubWindow);
+    connectActions();
 
     // The docks' own toggles stand in for the form's two view actions.
     QAction* previewToggle = ui->previewDock->toggleViewAction();
@@ -32,10 +63,15 @@ void MdiWindow::init(Ui_MainWindow* a_ui, UiContext* a_uiContext)
     ui->viewToolBar->removeAction(ui->actionPreview);
     ui->viewToolBar->removeAction(ui->actionProject);
 
+    connectPanels();
     autoRefresh = ui->previewAutoRefresh->isChecked();
+    setAcceptDrops(true);
+    populateProjectDialogValues();
     statusBar()->showMessage(tr("Ready"));
+    updateActions();
     setStyleSheet(kToolBarStyleSheet);
     ui->projectDock->raise();
+    readSettings();
     removeUnusedDocks();
 }
 
@@ -52,17 +88,8 @@ void MdiWindow::removeUnusedDocks()
         removeDockWidget(dock);
 }
 
-bool MdiWindow::openFile(const QString&)
-{
-    return false;
-}
-
-// Slots whose work comes with document management, export and preview, the
-// project panels, the inspector and the update dialog. Empty until then.
-void MdiWindow::newFile() {}
-void MdiWindow::open() {}
-void MdiWindow::save() {}
-void MdiWindow::saveAs() {}
+// Slots whose work comes with export and preview, the project panels, the
+// inspector and the update dialog. Empty until then.
 void MdiWindow::exportPDF() {}
 void MdiWindow::handleRequest() {}
 void MdiWindow::updatePreview() {}
@@ -71,8 +98,6 @@ void MdiWindow::reloadWebPreview() {}
 void MdiWindow::refreshWebPreview() {}
 void MdiWindow::refreshPreviewNow() {}
 void MdiWindow::setAutoRefreshEnabled(bool) {}
-void MdiWindow::setToolbarLabelsEnabled(bool) {}
-void MdiWindow::setToolbarSmall(bool) {}
 void MdiWindow::newStyle() {}
 void MdiWindow::deleteStyle() {}
 void MdiWindow::newTemplate() {}
@@ -86,47 +111,8 @@ void MdiWindow::removeTemplateItem() {}
 void MdiWindow::addTemplateItem() {}
 void MdiWindow::moveTemplateItemUp() {}
 void MdiWindow::moveTemplateItemDown() {}
-void MdiWindow::cut() {}
-void MdiWindow::copy() {}
-void MdiWindow::paste() {}
-void MdiWindow::bold() {}
-void MdiWindow::italic() {}
-void MdiWindow::quote() {}
-void MdiWindow::code() {}
-void MdiWindow::heading1() {}
-void MdiWindow::heading2() {}
-void MdiWindow::heading3() {}
-void MdiWindow::heading4() {}
-void MdiWindow::hyperlink() {}
-void MdiWindow::image() {}
-void MdiWindow::unorderedList() {}
-void MdiWindow::orderedList() {}
-void MdiWindow::horizontalRule() {}
-void MdiWindow::timestamp() {}
-void MdiWindow::pageNumber() {}
-void MdiWindow::pageCount() {}
-void MdiWindow::date() {}
-void MdiWindow::time() {}
-void MdiWindow::tableOfContents() {}
-void MdiWindow::options() {}
-void MdiWindow::saveAll() {}
-void MdiWindow::selectAll() {}
-void MdiWindow::del() {}
-void MdiWindow::undo() {}
-void MdiWindow::redo() {}
-void MdiWindow::find() {}
-void MdiWindow::findNext() {}
-void MdiWindow::findPrevious() {}
-void MdiWindow::goToLine() {}
 void MdiWindow::support() {}
 void MdiWindow::website() {}
-void MdiWindow::cascadeSubWindows() {}
-void MdiWindow::tileSubWindows() {}
-void MdiWindow::tabSubWindows() {}
-void MdiWindow::updateActions() {}
-MdiChild* MdiWindow::createMdiChild() { return nullptr; }
-void MdiWindow::switchLayoutDirection() {}
-void MdiWindow::setActiveSubWindow(QWidget*) {}
 void MdiWindow::changeRootObject(const QModelIndex&) {}
 void MdiWindow::changePropertiesObject(const QModelIndex&) {}
 void MdiWindow::checkForUpdates() {}
@@ -145,4 +131,3 @@ void MdiWindow::saveProject() {}
 void MdiWindow::populateProjectDialogValues() {}
 void MdiWindow::passwordShow() {}
 void MdiWindow::passwordHide() {}
-void MdiWindow::openRecentFile() {}

@@ -10,6 +10,8 @@
 class MdiChild;
 class QAction;
 class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
 class QNetworkReply;
 class QSignalMapper;
 class QTcpServer;
@@ -30,6 +32,20 @@ public:
 
     // True when a document window shows the file afterwards.
     bool openFile(const QString& a_fileName);
+    MdiChild* activeMdiChild() const;
+    // The sub-window showing the file (under any path leading to it), or null.
+    QMdiSubWindow* findMdiChild(const QString& a_fileName) const;
+    bool loadFile(const QString& a_fileName);
+    // Puts the file first in the recent files.
+    void setCurrentFile(const QString& a_fileName);
+    void updateRecentFileActions();
+    void readSettings();
+    void writeSettings();
+
+protected:
+    void closeEvent(QCloseEvent* a_event) override;
+    void dragEnterEvent(QDragEnterEvent* a_event) override;
+    void dropEvent(QDropEvent* a_event) override;
 
 public slots:
     void newFile();
@@ -125,7 +141,15 @@ public slots:
     void openRecentFile();
 
 private:
+    void connectActions();
+    void connectPanels();
     void removeUnusedDocks();
+    void rebuildViewMenu(MdiChild* a_active);
+    void addWindowEntry(QMenu* a_menu, int a_position, QMdiSubWindow* a_window, MdiChild* a_active);
+    void rebuildFileMenu();
+    void fileSaved(MdiChild* a_child);
+    bool confirmMoreDroppedFiles();
+    void detachDocuments();
 
     static const int MaxRecentFiles = 5;
     QAction* recentFileActions[MaxRecentFiles] = {};
