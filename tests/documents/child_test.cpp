@@ -161,6 +161,11 @@ struct SaveQuestionCase {
     bool written;
 };
 
+void PrintTo(const SaveQuestionCase& a_case, std::ostream* a_out)
+{
+    *a_out << "answer " << a_case.answer << (a_case.untitled ? " untitled" : " named");
+}
+
 class SaveQuestion : public DocumentWindow, public ::testing::WithParamInterface<SaveQuestionCase> {};
 
 TEST_P(SaveQuestion, DecidesWhetherTheWindowCloses)

@@ -175,6 +175,11 @@ struct DropCase {
     int opened;
 };
 
+void PrintTo(const DropCase& a_case, std::ostream* a_out)
+{
+    *a_out << a_case.files << " files";
+}
+
 class DroppedFiles : public MainWindowTest, public ::testing::WithParamInterface<DropCase> {};
 
 TEST_P(DroppedFiles, AreOpenedWithOneQuestionAfterTheTenth)
