@@ -1,6 +1,10 @@
 #include "MdiWindow.h"
 
-#include "ui_MainWindow.h"
+#include <QUrl>
+
+#include "SettingsStore.h"
+#include "WebView.h"
+#include "ui.h"
 
 namespace {
 const char* const kToolBarStyleSheet =
@@ -32,6 +36,9 @@ void MdiWindow::init(Ui_MainWindow* a_ui, UiContext* a_uiContext)
     ui->viewToolBar->removeAction(ui->actionPreview);
     ui->viewToolBar->removeAction(ui->actionProject);
 
+    uiContext->uiCheckUpdates.currentVersion->setText(QStringLiteral("1.0.0"));
+    uiContext->uiHelp.helpViewer->setUrl(
+        QUrl(webServerAddress() + QStringLiteral("/Tarnivelle/app_docs.html"), QUrl::TolerantMode));
     autoRefresh = ui->previewAutoRefresh->isChecked();
     statusBar()->showMessage(tr("Ready"));
     setStyleSheet(kToolBarStyleSheet);
