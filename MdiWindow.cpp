@@ -1,11 +1,14 @@
 #include "MdiWindow.h"
 
 #include "Folders.h"
-#include "ui_MainWindow.h"
+#include "SettingsStore.h"
+#include "WebView.h"
+#include "ui.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QSignalMapper>
+#include <QUrl>
 
 namespace {
 const char* const kToolBarStyleSheet =
@@ -64,6 +67,10 @@ void MdiWindow::init(Ui_MainWindow* a_ui, UiContext* a_uiContext)
     ui->viewToolBar->removeAction(ui->actionProject);
 
     connectPanels();
+    connectDialogs();
+    uiContext->uiCheckUpdates.currentVersion->setText(QStringLiteral("1.0.0"));
+    uiContext->uiHelp.helpViewer->setUrl(
+        QUrl(webServerAddress() + QStringLiteral("/Tarnivelle/app_docs.html"), QUrl::TolerantMode));
     autoRefresh = ui->previewAutoRefresh->isChecked();
     setAcceptDrops(true);
     populateProjectDialogValues();

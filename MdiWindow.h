@@ -143,6 +143,7 @@ public slots:
 private:
     void connectActions();
     void connectPanels();
+    void connectDialogs();
     void removeUnusedDocks();
     void rebuildViewMenu(MdiChild* a_active);
     void addWindowEntry(QMenu* a_menu, int a_position, QMdiSubWindow* a_window, MdiChild* a_active);

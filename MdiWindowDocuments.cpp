@@ -2,6 +2,7 @@
 
 #include "MdiChild.h"
 #include "Prompts.h"
+#include "SettingsStore.h"
 #include "Utilities.h"
 #include "ui_MainWindow.h"
 
@@ -24,10 +25,9 @@ const int s_dropsWithoutQuestion = 10;
 const char s_recentFilesKey[] = "RecentFileList";
 
 // Every use opens the store afresh, inside the group of the main window.
-class MainWindowSettings : public QSettings {
+class MainWindowSettings : public SettingsStore {
 public:
     MainWindowSettings()
-        : QSettings(QStringLiteral("Klevonaris"), QStringLiteral("Tarnivelle"))
     {
         beginGroup(QStringLiteral("MainWindow"));
     }

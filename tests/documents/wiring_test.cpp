@@ -45,11 +45,11 @@ TEST_F(MainWindowTest, ActionsFollowTheActiveDocument)
 {
     auto expectStates = [this](bool a_document, bool a_selection) {
         for (ActionMember action : s_documentActions)
-            EXPECT_EQ((m_ui.*action)->isEnabled(), a_document) << (m_ui.*action)->objectName().toStdString();
+            EXPECT_EQ((m_ui->*action)->isEnabled(), a_document) << (m_ui->*action)->objectName().toStdString();
         for (ActionMember action : s_alwaysEnabled)
-            EXPECT_TRUE((m_ui.*action)->isEnabled()) << (m_ui.*action)->objectName().toStdString();
-        EXPECT_EQ(m_ui.actionCut->isEnabled(), a_selection);
-        EXPECT_EQ(m_ui.actionCopy->isEnabled(), a_selection);
+            EXPECT_TRUE((m_ui->*action)->isEnabled()) << (m_ui->*action)->objectName().toStdString();
+        EXPECT_EQ(m_ui->actionCut->isEnabled(), a_selection);
+        EXPECT_EQ(m_ui->actionCopy->isEnabled(), a_selection);
     };
     expectStates(false, false);
 
@@ -58,11 +58,11 @@ TEST_F(MainWindowTest, ActionsFollowTheActiveDocument)
 
     // A selection shows only at the next refresh of the actions.
     active()->selectAll();
-    EXPECT_FALSE(m_ui.actionCut->isEnabled());
+    EXPECT_FALSE(m_ui->actionCut->isEnabled());
     m_window->updateActions();
     expectStates(true, true);
 
-    m_ui.actionClose->trigger();
+    m_ui->actionClose->trigger();
     settle();
     EXPECT_EQ(documentCount(), 0);
     expectStates(false, false);
@@ -89,19 +89,19 @@ TEST_F(MainWindowTest, EditingAndInsertCommandsReachTheActiveDocument)
         {&Ui_MainWindow::actionDelete, ""},
         {&Ui_MainWindow::actionCode, "word"},
     };
-    m_ui.actionNew->trigger();
+    m_ui->actionNew->trigger();
     ASSERT_NE(active(), nullptr);
     for (const Command& command : commands) {
         active()->setPlainText(QStringLiteral("word"));
         active()->selectAll();
-        (m_ui.*command.action)->trigger();
+        (m_ui->*command.action)->trigger();
         EXPECT_EQ(active()->toPlainText(), QString::fromUtf8(command.expected))
-            << (m_ui.*command.action)->objectName().toStdString();
+            << (m_ui->*command.action)->objectName().toStdString();
     }
-    m_ui.actionUndo->trigger();
+    m_ui->actionUndo->trigger();
     EXPECT_EQ(active()->toPlainText(), QStringLiteral("word"));
-    m_ui.actionRedo->trigger();
-    m_ui.actionSelect_All->trigger();
+    m_ui->actionRedo->trigger();
+    m_ui->actionSelect_All->trigger();
     EXPECT_TRUE(active()->hasSelection());
 }
 
@@ -109,7 +109,7 @@ TEST_F(MainWindowTest, CommandsWithoutADocumentDoNothing)
 {
     for (ActionMember action : {&Ui_MainWindow::actionBold, &Ui_MainWindow::actionInsertDate,
                                 &Ui_MainWindow::actionPaste, &Ui_MainWindow::actionSave})
-        m_window->findChild<QAction*>((m_ui.*action)->objectName())->activate(QAction::Trigger);
+        m_window->findChild<QAction*>((m_ui->*action)->objectName())->activate(QAction::Trigger);
     m_window->bold();
     m_window->date();
     m_window->save();
@@ -135,23 +135,23 @@ TEST_F(MainWindowTest, TheViewMenuListsTheDocumentsWithMnemonicsForTheFirstNine)
                         .arg(i < 10 ? QStringLiteral("&") : QString())
                         .arg(i)
                         .arg(i == 12 ? QStringLiteral(" [x]") : QString());
-    EXPECT_EQ(windowEntries(m_ui.menuView), expected);
+    EXPECT_EQ(windowEntries(m_ui->menuView), expected);
 
     QAction* third = nullptr;
-    for (QAction* action : m_ui.menuView->actions())
+    for (QAction* action : m_ui->menuView->actions())
         if (action->text() == QStringLiteral("&3 w3.md"))
             third = action;
     ASSERT_NE(third, nullptr);
     third->trigger();
     EXPECT_EQ(active()->userFriendlyCurrentFile(), QStringLiteral("w3.md"));
-    EXPECT_TRUE(windowEntries(m_ui.menuView).contains(QStringLiteral("&3 w3.md [x]")));
+    EXPECT_TRUE(windowEntries(m_ui->menuView).contains(QStringLiteral("&3 w3.md [x]")));
 }
 
 TEST_F(MainWindowTest, TheFileMenuIsRebuiltAroundTheRecentFiles)
 {
     ASSERT_TRUE(m_window->openFile(makeFile(QStringLiteral("r.md"))));
     QStringList names;
-    for (QAction* action : m_ui.menuFile->actions()) {
+    for (QAction* action : m_ui->menuFile->actions()) {
         if (action->isSeparator())
             names << QStringLiteral("|");
         else if (!action->objectName().isEmpty())
@@ -167,12 +167,12 @@ TEST_F(MainWindowTest, TheFileMenuIsRebuiltAroundTheRecentFiles)
 
 TEST_F(MainWindowTest, InitRemovesTheUnusedDocksAndTheDebugMenu)
 {
-    EXPECT_FALSE(m_window->menuBar()->actions().contains(m_ui.menu_Debug_Test->menuAction()));
-    for (QDockWidget* dock : {m_ui.macToolbar, m_ui.eventLogDock, m_ui.consoleDock, m_ui.legacyProjectDock,
-                              m_ui.objectsDock, m_ui.propertiesDock})
+    EXPECT_FALSE(m_window->menuBar()->actions().contains(m_ui->menu_Debug_Test->menuAction()));
+    for (QDockWidget* dock : {m_ui->macToolbar, m_ui->eventLogDock, m_ui->consoleDock, m_ui->legacyProjectDock,
+                              m_ui->objectsDock, m_ui->propertiesDock})
         EXPECT_EQ(m_window->dockWidgetArea(dock), Qt::NoDockWidgetArea) << dock->objectName().toStdString();
-    EXPECT_EQ(m_ui.viewToolBar->actions(),
-              (QList<QAction*>{m_ui.previewDock->toggleViewAction(), m_ui.projectDock->toggleViewAction()}));
+    EXPECT_EQ(m_ui->viewToolBar->actions(),
+              (QList<QAction*>{m_ui->previewDock->toggleViewAction(), m_ui->projectDock->toggleViewAction()}));
     EXPECT_TRUE(m_window->acceptDrops());
 }
 
@@ -181,9 +181,9 @@ TEST_F(MainWindowTest, TheFirstRunUsesTheDefaultLayout)
     EXPECT_EQ(m_window->pos(), QPoint(200, 200));
     // The docks and tool bars keep the window from getting narrower.
     EXPECT_EQ(m_window->size(), QSize(400, 400).expandedTo(m_window->minimumSizeHint()));
-    EXPECT_TRUE(m_ui.actionToolbar_Labels->isChecked());
-    EXPECT_FALSE(m_ui.actionToolbar_Small->isChecked());
-    for (QToolBar* bar : {m_ui.fileToolBar, m_ui.editToolBar, m_ui.formatToolBar}) {
+    EXPECT_TRUE(m_ui->actionToolbar_Labels->isChecked());
+    EXPECT_FALSE(m_ui->actionToolbar_Small->isChecked());
+    for (QToolBar* bar : {m_ui->fileToolBar, m_ui->editToolBar, m_ui->formatToolBar}) {
         EXPECT_EQ(bar->iconSize(), QSize(22, 22));
         EXPECT_EQ(bar->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
     }
@@ -193,8 +193,8 @@ TEST_F(MainWindowTest, ClosingWritesTheWindowSettingsThatTheNextStartRestores)
 {
     m_window->move(240, 180);
     m_window->resize(900, 700);
-    m_ui.actionToolbar_Labels->setChecked(false);
-    m_ui.actionToolbar_Small->setChecked(true);
+    m_ui->actionToolbar_Labels->setChecked(false);
+    m_ui->actionToolbar_Small->setChecked(true);
     EXPECT_TRUE(m_window->close());
     {
         QSettings settings(QStringLiteral("Klevonaris"), QStringLiteral("Tarnivelle"));
@@ -209,11 +209,11 @@ TEST_F(MainWindowTest, ClosingWritesTheWindowSettingsThatTheNextStartRestores)
 
     makeWindow();
     EXPECT_EQ(m_window->size(), QSize(900, 700));
-    EXPECT_FALSE(m_ui.actionToolbar_Labels->isChecked());
-    EXPECT_TRUE(m_ui.actionToolbar_Small->isChecked());
-    EXPECT_EQ(m_ui.fileToolBar->iconSize(), QSize(18, 18));
-    EXPECT_EQ(m_ui.formatToolBar->toolButtonStyle(), Qt::ToolButtonIconOnly);
-    EXPECT_EQ(m_ui.viewToolBar->iconSize(), QSize(22, 22));
+    EXPECT_FALSE(m_ui->actionToolbar_Labels->isChecked());
+    EXPECT_TRUE(m_ui->actionToolbar_Small->isChecked());
+    EXPECT_EQ(m_ui->fileToolBar->iconSize(), QSize(18, 18));
+    EXPECT_EQ(m_ui->formatToolBar->toolButtonStyle(), Qt::ToolButtonIconOnly);
+    EXPECT_EQ(m_ui->viewToolBar->iconSize(), QSize(22, 22));
 }
 
 TEST_F(MainWindowTest, ADocumentThatRefusesToCloseKeepsTheWindowOpenAndWritesNoSettings)
@@ -240,12 +240,12 @@ TEST_F(MainWindowTest, ADocumentThatRefusesToCloseKeepsTheWindowOpenAndWritesNoS
 TEST_F(MainWindowTest, DestroyingTheWindowWithOpenDocumentsRemovesTheirFilesWithoutAQuestion)
 {
     ASSERT_TRUE(m_window->openFile(makeFile(QStringLiteral("x.md"))));
-    m_ui.actionNew->trigger();
+    m_ui->actionNew->trigger();
     active()->insertText("never saved");
     QStringList pdfs;
     int closings = 0;
     int stillWired = 0;
-    MdiWindow* window = m_window.get();
+    MdiWindow* window = m_window;
     for (MdiChild* child : m_window->findChildren<MdiChild*>()) {
         pdfs << child->tmpFileName();
         // Still connected to the main window while it is being destroyed
@@ -257,7 +257,7 @@ TEST_F(MainWindowTest, DestroyingTheWindowWithOpenDocumentsRemovesTheirFilesWith
     }
     ASSERT_EQ(pdfs.size(), 2);
 
-    m_window.reset();
+    destroyWindow();
     EXPECT_EQ(closings, 2);
     EXPECT_EQ(stillWired, 0);
     EXPECT_TRUE(m_prompts.questions.isEmpty());
@@ -267,13 +267,13 @@ TEST_F(MainWindowTest, DestroyingTheWindowWithOpenDocumentsRemovesTheirFilesWith
 
 TEST_F(MainWindowTest, WindowArrangementAndLayoutDirection)
 {
-    m_ui.actionNew->trigger();
-    m_ui.action_Tile_Windows->trigger();
-    EXPECT_EQ(m_ui.mdiArea->viewMode(), QMdiArea::SubWindowView);
-    m_ui.actionTabbed->trigger();
-    EXPECT_EQ(m_ui.mdiArea->viewMode(), QMdiArea::TabbedView);
-    m_ui.action_Windowed->trigger();
-    EXPECT_EQ(m_ui.mdiArea->viewMode(), QMdiArea::SubWindowView);
+    m_ui->actionNew->trigger();
+    m_ui->action_Tile_Windows->trigger();
+    EXPECT_EQ(m_ui->mdiArea->viewMode(), QMdiArea::SubWindowView);
+    m_ui->actionTabbed->trigger();
+    EXPECT_EQ(m_ui->mdiArea->viewMode(), QMdiArea::TabbedView);
+    m_ui->action_Windowed->trigger();
+    EXPECT_EQ(m_ui->mdiArea->viewMode(), QMdiArea::SubWindowView);
 
     m_window->switchLayoutDirection();
     EXPECT_EQ(QApplication::layoutDirection(), Qt::RightToLeft);
