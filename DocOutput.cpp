@@ -3,6 +3,7 @@
 #include "hpdfx_text.h"
 
 #include <QSettings>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
@@ -206,6 +207,8 @@ HPDF_STATUS DocOutputDevice::finalize(void* a_buffer, HPDF_UINT32* a_length)
         return status;
     }
     HPDF_ResetStream(pdf);
+    // Asking for more than there is would end in the library's end-of-stream error.
+    *a_length = std::min(*a_length, HPDF_GetStreamSize(pdf));
     return HPDF_GetContents(pdf, static_cast<HPDF_BYTE*>(a_buffer), a_length);
 }
 

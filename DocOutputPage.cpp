@@ -123,7 +123,12 @@ void DocOutputPage::setAlphaPenFill(float a_strokeAlpha, float a_fillAlpha)
         return;
     auto clamp = [](float a_alpha) { return a_alpha >= 0 && a_alpha <= 1 ? a_alpha : a_alpha > 1 ? 1.0f : 0.0f; };
     HPDF_ExtGState state = m->document->alphaState(clamp(a_strokeAlpha), clamp(a_fillAlpha));
-    if (state)
+    if (!state)
+        return;
+    // The library takes graphics states only outside a text object.
+    if (HPDF_Page_GetGMode(m->page) == HPDF_GMODE_TEXT_OBJECT)
+        m->outsideText([&] { HPDF_Page_SetExtGState(m->page, state); });
+    else
         HPDF_Page_SetExtGState(m->page, state);
 }
 
