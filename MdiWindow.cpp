@@ -20,6 +20,7 @@ const char* const kToolBarStyleSheet =
 MdiWindow::MdiWindow(QWidget* a_parent)
     : QMainWindow(a_parent)
 {
+    setupServer();
     for (QAction*& recent : recentFileActions) {
         recent = new QAction(this);
         recent->setVisible(false);
@@ -95,16 +96,8 @@ void MdiWindow::removeUnusedDocks()
         removeDockWidget(dock);
 }
 
-// Slots whose work comes with export and preview, the project panels, the
-// inspector and the update dialog. Empty until then.
-void MdiWindow::exportPDF() {}
-void MdiWindow::handleRequest() {}
-void MdiWindow::updatePreview() {}
-void MdiWindow::setWebPreviewURL(QString) {}
-void MdiWindow::reloadWebPreview() {}
-void MdiWindow::refreshWebPreview() {}
-void MdiWindow::refreshPreviewNow() {}
-void MdiWindow::setAutoRefreshEnabled(bool) {}
+// Slots whose work comes with the project panels, the inspector and the
+// update dialog. Empty until then.
 void MdiWindow::newStyle() {}
 void MdiWindow::deleteStyle() {}
 void MdiWindow::newTemplate() {}
