@@ -8,6 +8,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QSignalMapper>
+#include <QTcpServer>
 #include <QUrl>
 
 namespace {
@@ -31,6 +32,8 @@ MdiWindow::MdiWindow(QWidget* a_parent)
 MdiWindow::~MdiWindow()
 {
     detachDocuments();
+    // Its connections answer with this window's data.
+    delete previewServer;
 }
 
 // The widget tree, document windows included, is destroyed after this

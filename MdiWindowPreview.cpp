@@ -4,14 +4,13 @@
 #include "DocConvert.h"
 #include "Folders.h"
 #include "MdiChild.h"
+#include "Prompts.h"
 #include "Utilities.h"
 #include "WebView.h"
 #include "ui_MainWindow.h"
 
 #include <QCoreApplication>
-#include <QFileDialog>
 #include <QFileInfo>
-#include <QMessageBox>
 #include <QRegularExpression>
 #include <QStatusBar>
 #include <QTcpServer>
@@ -73,11 +72,13 @@ void MdiWindow::handleRequest()
         auto* timeout = new QTimer(socket);
         timeout->setSingleShot(true);
         auto answer = [this, socket, timeout] {
+            // Whatever comes after the first piece is read and dropped.
+            const QByteArray request = socket->readAll();
             if (socket->property("answered").toBool())
                 return;
             socket->setProperty("answered", true);
             timeout->stop();
-            socket->write(previewReply(socket->read(kMaxRequestBytes), previewData));
+            socket->write(previewReply(request.left(kMaxRequestBytes), previewData));
             socket->disconnectFromHost();
             QTimer::singleShot(kListenerWaitMs, socket, [socket] { socket->abort(); });
         };
@@ -134,18 +135,18 @@ void MdiWindow::exportPDF()
     YQ_LOG_DEBUG("debug:   exportPDF");
     MdiChild* child = activeMdiChild();
     if (!child) {
-        QMessageBox::warning(this, tr("Error"), tr("Internal error, couldn't have file.\n"), QMessageBox::Ok);
+        Prompts::current().tell(this, QMessageBox::Warning, tr("Error"), tr("Internal error, couldn't have file.\n"));
         return;
     }
     const QString proposed = child->userFriendlyCurrentFile().section(QLatin1Char('.'), 0, 0) + QLatin1String(".pdf");
-    const QString fileName = QFileDialog::getSaveFileName(this, tr("Export PDF"), proposed);
+    const QString fileName = Prompts::current().saveFileName(this, tr("Export PDF"), proposed);
     if (fileName.isEmpty())
         return;
     const QString error = exportPDFTo(fileName);
     if (error.isEmpty())
-        statusBar()->showMessage(tr("PDF exported"), 2000);
+        statusBar()->showMessage(tr("PDF exported to %1").arg(fileName), 2000);
     else
-        QMessageBox::warning(this, tr("Export PDF"), error, QMessageBox::Ok);
+        Prompts::current().tell(this, QMessageBox::Warning, tr("Export PDF"), error);
 }
 
 void MdiWindow::outputPDF(bool a_preview)
