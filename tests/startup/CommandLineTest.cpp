@@ -1,4 +1,5 @@
 #include <QCommandLineParser>
+#include <QFileOpenEvent>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
@@ -85,5 +86,17 @@ TEST_F(ProgramRun, AnUnknownOptionEndsWithAnError)
     run({QStringLiteral("--bogus")});
     EXPECT_EQ(m_process.exitCode(), 1);
     EXPECT_TRUE(m_stderr.contains(QStringLiteral("Unknown option 'bogus'."))) << m_stderr.toStdString();
+}
+} // namespace
+
+namespace {
+TEST(OpenRequests, AreServedOnlyOnceAWindowIsRegistered)
+{
+    MdiWindow window;
+    QFileOpenEvent request(QStringLiteral("/tmp/notes.md"));
+    QEvent other(QEvent::User);
+    EXPECT_FALSE(Application::serveOpenRequest(&request, nullptr));
+    EXPECT_TRUE(Application::serveOpenRequest(&request, &window));
+    EXPECT_FALSE(Application::serveOpenRequest(&other, &window));
 }
 } // namespace
