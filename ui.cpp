@@ -54,10 +54,17 @@ Application::Application(int& a_argc, char** a_argv)
 
 Application::~Application() = default;
 
+bool Application::serveOpenRequest(QEvent* a_event, MdiWindow* a_window)
+{
+    if (a_event->type() != QEvent::FileOpen || !a_window)
+        return false;
+    a_window->openFile(static_cast<QFileOpenEvent*>(a_event)->file());
+    return true;
+}
+
 bool Application::event(QEvent* a_event)
 {
-    if (a_event->type() == QEvent::FileOpen && targetWindow)
-        targetWindow->openFile(static_cast<QFileOpenEvent*>(a_event)->file());
+    serveOpenRequest(a_event, targetWindow);
     return QApplication::event(a_event);
 }
 

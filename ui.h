@@ -24,6 +24,10 @@ public:
     Application(int& a_argc, char** a_argv);
     ~Application() override;
 
+    // Hands the file of an open-document request to the window; false when
+    // the event is none or no window is registered yet.
+    static bool serveOpenRequest(QEvent* a_event, MdiWindow* a_window);
+
     MdiWindow* targetWindow = nullptr;
 
 protected:

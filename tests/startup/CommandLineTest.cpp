@@ -1,0 +1,102 @@
+#include <QCommandLineParser>
+#include <QFileOpenEvent>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "ui.h"
+
+namespace {
+struct ParseCase {
+    QStringList arguments;
+    bool parsed;
+    QStringList files;
+};
+
+TEST(CommandLine, PositionalArgumentsAreTheFilesInOrder)
+{
+    const ParseCase cases[] = {
+        {{"Tarnivelle"}, true, {}},
+        {{"Tarnivelle", "a.md"}, true, {"a.md"}},
+        {{"Tarnivelle", "b.md", "a.md", "b.md"}, true, {"b.md", "a.md", "b.md"}},
+        {{"Tarnivelle", "--", "-dash.md"}, true, {"-dash.md"}},
+        {{"Tarnivelle", "--bogus", "a.md"}, false, {"a.md"}},
+    };
+    for (const ParseCase& c : cases) {
+        QCommandLineParser parser;
+        setupCommandLine(parser);
+        EXPECT_EQ(parser.parse(c.arguments), c.parsed) << c.arguments.join(' ').toStdString();
+        EXPECT_EQ(parser.positionalArguments(), c.files) << c.arguments.join(' ').toStdString();
+    }
+}
+
+TEST(CommandLine, OffersHelpAndVersion)
+{
+    QCommandLineParser parser;
+    setupCommandLine(parser);
+    ASSERT_TRUE(parser.parse({"Tarnivelle", "-h", "--version"}));
+    EXPECT_TRUE(parser.isSet(QStringLiteral("help")));
+    EXPECT_TRUE(parser.isSet(QStringLiteral("version")));
+    EXPECT_EQ(parser.applicationDescription(), QStringLiteral("Brisquell"));
+}
+
+// The real program: it sets up its window and then lets the parser answer.
+class ProgramRun : public ::testing::Test {
+protected:
+    void run(const QStringList& a_arguments)
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.insert(QStringLiteral("HOME"), m_home.path());
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home.path() + QStringLiteral("/.config"));
+        m_process.setProcessEnvironment(environment);
+        m_process.start(QStringLiteral(TEST_BIN_DIR "/Tarnivelle"), a_arguments);
+        ASSERT_TRUE(m_process.waitForFinished(30000));
+        m_stdout = QString::fromUtf8(m_process.readAllStandardOutput());
+        m_stderr = QString::fromUtf8(m_process.readAllStandardError());
+    }
+
+    QTemporaryDir m_home;
+    QProcess m_process;
+    QString m_stdout;
+    QString m_stderr;
+};
+
+TEST_F(ProgramRun, VersionPrintsNameAndVersion)
+{
+    run({QStringLiteral("--version")});
+    EXPECT_EQ(m_process.exitCode(), 0);
+    EXPECT_EQ(m_stdout, QStringLiteral("Tarnivelle 1.0.0\n"));
+    EXPECT_TRUE(m_stderr.contains(QStringLiteral("debug:   Started")));
+}
+
+TEST_F(ProgramRun, HelpDescribesTheFileArgument)
+{
+    run({QStringLiteral("--help")});
+    EXPECT_EQ(m_process.exitCode(), 0);
+    EXPECT_TRUE(m_stdout.contains(QStringLiteral("Brisquell"))) << m_stdout.toStdString();
+    EXPECT_TRUE(m_stdout.contains(QRegularExpression(QStringLiteral("file +The markdown file to edit\\."))))
+        << m_stdout.toStdString();
+}
+
+TEST_F(ProgramRun, AnUnknownOptionEndsWithAnError)
+{
+    run({QStringLiteral("--bogus")});
+    EXPECT_EQ(m_process.exitCode(), 1);
+    EXPECT_TRUE(m_stderr.contains(QStringLiteral("Unknown option 'bogus'."))) << m_stderr.toStdString();
+}
+} // namespace
+
+namespace {
+TEST(OpenRequests, AreServedOnlyOnceAWindowIsRegistered)
+{
+    MdiWindow window;
+    QFileOpenEvent request(QStringLiteral("/tmp/notes.md"));
+    QEvent other(QEvent::User);
+    EXPECT_FALSE(Application::serveOpenRequest(&request, nullptr));
+    EXPECT_TRUE(Application::serveOpenRequest(&request, &window));
+    EXPECT_FALSE(Application::serveOpenRequest(&other, &window));
+}
+} // namespace
