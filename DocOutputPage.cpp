@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <cstdio>
 
+namespace {
 // The library refuses sizes outside 0 to 300 and would fail the document.
-const float kLargestFontSize = 300;
+constexpr float kLargestFontSize = 300;
+} // namespace
 
 void DocOutputPage::Pimpl::applyFont(FontType a_type)
 {

@@ -83,6 +83,9 @@ TEST(OutputDevice, ProtectedDocumentOpensOnlyWithThePasswords)
     EXPECT_EQ(status, 0) << check.toStdString();
     EXPECT_TRUE(check.contains("R = 3")) << check.toStdString();
     EXPECT_TRUE(runTool("pdftotext", {"-upw", "vado", path, "-"}).contains("Confidential"));
+
+    const QString again = saved(device, "protected-again");
+    EXPECT_TRUE(runTool("pdftotext", {"-upw", "vado", again, "-"}).contains("Confidential")) << "saved twice";
 }
 
 TEST(OutputDevice, OwnerPasswordEqualToTheOpenPasswordIsRefused)

@@ -167,3 +167,24 @@ TEST(ClosingLine, OnEveryFinishedPageInThreeLayers)
     }
     EXPECT_TRUE(teal) << "the text layer in its colour";
 }
+
+TEST(BundledTemplates, DrawCleanlyOnAPage)
+{
+    for (const char* name : {"Default.template", "Letterhead.template"}) {
+        DocTemplate pageTemplate;
+        ASSERT_TRUE(pageTemplate.ReadTemplateFile((QString(TEST_RESOURCES_DIR "/Templates/") + name).toUtf8().constData()))
+            << name;
+        ErrorCounter errors;
+        DocOutputDevice device(ErrorCounter::handler);
+        auto page = device.newPage();
+        pageTemplate.Apply(page.get());
+        DocStyle().adornOldPage(page.get());
+        page.reset();
+        const QString path = tempPdfPath(name);
+        ASSERT_EQ(device.finalize(path.toUtf8().constData()), HPDF_OK) << name;
+        EXPECT_EQ(errors.count, 0) << name;
+        int status = 0;
+        runTool("qpdf", {"--check", path}, &status);
+        EXPECT_EQ(status, 0) << name;
+    }
+}
