@@ -242,7 +242,9 @@ void DocVisitor::EnterImage(const TiXmlElement& a_element)
         h = ch;
         w = ch * aspect;
     }
-    if (m_y + m_top + h >= m_bottom) {
+    // On a fresh column a picture that still reaches the foot stays: moving
+    // it on would only leave the column empty.
+    if (m_y > 0 && m_y + m_top + h >= m_bottom) {
         AddPage();
         m_y = 0;
     }

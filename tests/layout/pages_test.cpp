@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+
+#include <QRegularExpression>
 
 #include "DocTemplate.h"
 #include "LayoutHarness.h"
@@ -131,6 +134,45 @@ TEST(Pages, DateAndTimeMarkersDrawText)
     EXPECT_FALSE(text.contains("[TIME]"));
     EXPECT_FALSE(text.contains("[TIMESTAMP]"));
     EXPECT_TRUE(text.contains(" at "));
+}
+
+TEST(Pages, CodeSpanAcrossAPageEndKeepsEachWordOnItsPage)
+{
+    std::string code;
+    for (int i = 0; i < 40; ++i)
+        code += " c" + std::to_string(i);
+    const LayoutRun run = layOut(brokenLines(34) + "<p>x <code>" + code + "</code></p>", "code-span-page-end");
+    ASSERT_EQ(run.saveStatus, 0);
+    EXPECT_EQ(run.qpdfProblems, "");
+    PdfProbe probe(run.pdfPath);
+    ASSERT_EQ(probe.pageCount(), 2);
+    const auto first = probe.findAll("c0"), last = probe.findAll("c39");
+    ASSERT_EQ(first.size(), 1u);
+    ASSERT_EQ(last.size(), 1u);
+    EXPECT_EQ(first[0].page, 0);
+    EXPECT_EQ(last[0].page, 1);
+    // Words laid out at the foot of the first page are not drawn on the second.
+    const QRegularExpression codeWord("^c\\d+$");
+    for (const PdfProbe::Word& word : probe.words(1)) {
+        if (codeWord.match(word.text).hasMatch()) {
+            EXPECT_LT(word.box.top(), 400) << word.text.toStdString();
+        }
+    }
+}
+
+TEST(Pages, PictureTallerThanTheAreaStaysOnAFreshPage)
+{
+    setenv("TARNIVELLE_RESOURCES", TEST_DATA_DIR "/layout", 1);
+    // A text area of exactly the picture's height: nothing is gained by moving on.
+    const LayoutRun run = layOut("<img src=\"pic.png\" alt=\"Pic\" /><p>After</p>", "picture-fresh-page",
+                                 [](DocTemplate& a_template) {
+                                     a_template.SetPageBounds(Point{60, 120}, Point{535.276f, 170.89f});
+                                 });
+    PdfProbe probe(run.pdfPath);
+    const auto after = probe.find("After");
+    ASSERT_TRUE(after);
+    EXPECT_EQ(after->page, 1);
+    EXPECT_EQ(probe.pageCount(), 2);
 }
 
 } // namespace
