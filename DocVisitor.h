@@ -81,7 +81,7 @@ private:
     float ListIndent() const;
     float LineStartX() const;
 
-    // Elements (DocVisitorElements.cpp).
+    // Elements (DocVisitorElements.cpp; pictures, links, code: DocVisitorSpans.cpp).
     void EnterParagraph(const TiXmlElement& a_element);
     void ExitParagraph(const TiXmlElement& a_element);
     void EnterOrderedList(const TiXmlElement& a_element);

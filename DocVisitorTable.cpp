@@ -200,7 +200,8 @@ void DocVisitor::OutputTable()
         total += w + 2 * kCellMargin;
     const float height = m_tableRows.size() * kRowHeight;
     NewLine(1);
-    if (m_y + m_top + height > m_bottom) {
+    // A table taller than a whole column stays on the fresh column it got.
+    if (m_y > 0 && m_y + m_top + height > m_bottom) {
         AddPage();
         m_y = 0;
     }
