@@ -31,6 +31,12 @@ void DocVisitor::EnterImage(const TiXmlElement& a_element)
     const std::string src = attributeValue(a_element, "src");
     if (alt.empty() && src.empty())
         return;
+    // A cell holds one line of text: a picture there gives its alt text
+    // rather than being drawn wherever the pen stands before the table.
+    if (m_inTable) {
+        AppendCellText(alt);
+        return;
+    }
     const std::string path = bundleResourcesLocation() + "/Documents/" + src;
     float w = 0, h = 0;
     const bool known = !src.empty() && Page().imageSize(path.c_str(), w, h);
@@ -66,7 +72,7 @@ void DocVisitor::EnterImage(const TiXmlElement& a_element)
     }
     const float x = m_left + m_x, y = m_top + m_y;
     Page().drawImage(path.c_str(), x, y, w, h);
-    if (m_linkDepth > 0 && !m_linkUrl.empty() && !m_inTable) {
+    if (m_linkDepth > 0 && !m_linkUrl.empty()) {
         Page().startLink(m_linkUrl, x, y);
         Page().endLink(x + w, y + h);
     }

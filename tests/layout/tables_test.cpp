@@ -1,6 +1,8 @@
 // Tables: cell positions, alignment, widening, stray cells, page breaks.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "LayoutHarness.h"
 
 namespace {
@@ -70,6 +72,18 @@ TEST(Tables, ATableThatDoesNotFitStartsOnTheNextPage)
     ASSERT_TRUE(name);
     EXPECT_EQ(name->page, 1);
     EXPECT_TRUE(baselineNear(*name, 120, 12));
+}
+
+TEST(Tables, APictureInACellGivesItsAltText)
+{
+    setenv("TARNIVELLE_RESOURCES", TEST_DATA_DIR "/layout", 1);
+    PdfProbe probe(layOut("<table><tr><td>see <img src=\"pic.png\" alt=\"diagram\" /></td><td>x</td></tr></table>",
+                          "table-picture")
+                       .pdfPath);
+    const auto diagram = probe.find("diagram"), see = probe.find("see");
+    ASSERT_TRUE(diagram && see);
+    EXPECT_TRUE(baselineNear(*diagram, 138, 12));
+    EXPECT_TRUE(baselineNear(*see, 138, 12));
 }
 
 } // namespace
