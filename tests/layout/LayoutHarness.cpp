@@ -1,5 +1,7 @@
 #include "LayoutHarness.h"
 
+#include <gtest/gtest.h>
+
 #include <QDir>
 #include <QFile>
 #include <memory>
@@ -47,6 +49,9 @@ LayoutRun layOut(const std::string& a_xhtml, const QString& a_name,
     run.pdfPath = QDir::current().absoluteFilePath("layout-output/" + a_name + ".pdf");
     run.saveStatus = static_cast<int>(device.finalize(QFile::encodeName(run.pdfPath).constData()));
     run.qpdfProblems = PdfProbe::qpdfCheck(run.pdfPath);
+    // Every PDF the layout makes must be sound, whatever a test looks at.
+    if (!run.qpdfProblems.isEmpty())
+        ADD_FAILURE() << "qpdf --check " << run.pdfPath.toStdString() << ":\n" << run.qpdfProblems.toStdString();
     return run;
 }
 

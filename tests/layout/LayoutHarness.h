@@ -10,7 +10,7 @@ class DocTemplate;
 
 // Lays an XHTML text out the way the conversion does (a second pass on a
 // reset device when the first asks for the page count), saves the PDF under
-// the test's name and checks it with qpdf.
+// the test's name and checks it with qpdf (a failing check fails the test).
 struct LayoutRun {
     QString pdfPath;
     QString qpdfProblems; // empty when "qpdf --check" passes
