@@ -106,10 +106,9 @@ void DocVisitor::OpenPage()
     m_style->adornNewPage(m_page.get());
     m_template->Apply(m_page.get());
     m_page->setFillColor(kBlack);
-    m_page->setFontType(m_fontStack.top());
-    m_page->setFontSize(Size());
     std::printf("End new page\n");
 
+    // What was set while the page was pending comes after the page's own start.
     PendingSettings pending;
     std::swap(pending, m_pending);
     if (pending.fillColor)
@@ -120,10 +119,10 @@ void DocVisitor::OpenPage()
         m_page->setPenWidth(*pending.penWidth);
     if (pending.alpha)
         m_page->setAlpha(*pending.alpha);
-    if (pending.fontType)
-        m_page->setFontType(*pending.fontType);
-    if (pending.fontSize)
-        m_page->setFontSize(*pending.fontSize);
+    m_fontType = pending.fontType.value_or(m_fontStack.top());
+    m_fontSize = pending.fontSize.value_or(Size());
+    m_page->setFontType(m_fontType);
+    m_page->setFontSize(m_fontSize);
 }
 
 void DocVisitor::FinishPage()
@@ -141,7 +140,13 @@ DocOutputPage& DocVisitor::Page()
 
 float DocVisitor::TextWidth(const std::string& a_text)
 {
-    return Page().textWidth(a_text.c_str());
+    // Every word is measured, then drawn, then followed by a blank: keep the
+    // last word's and the blank's widths for the font they were taken in.
+    DocOutputPage& page = Page();
+    MeasuredWidth& cached = a_text == " " ? m_blankWidth : m_wordWidth;
+    if (!cached.valid || cached.text != a_text || cached.fontType != m_fontType || cached.fontSize != m_fontSize)
+        cached = {true, a_text, m_fontType, m_fontSize, page.textWidth(a_text.c_str())};
+    return cached.width;
 }
 
 void DocVisitor::SetFillColor(unsigned a_color)
@@ -178,6 +183,7 @@ void DocVisitor::SetAlpha(float a_alpha)
 
 void DocVisitor::SetFontType(FontType a_type)
 {
+    m_fontType = a_type;
     if (m_page)
         m_page->setFontType(a_type);
     else
@@ -186,6 +192,7 @@ void DocVisitor::SetFontType(FontType a_type)
 
 void DocVisitor::SetFontSize(float a_size)
 {
+    m_fontSize = a_size;
     if (m_page)
         m_page->setFontSize(a_size);
     else

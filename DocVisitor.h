@@ -65,6 +65,14 @@ private:
         std::optional<float> fontSize;
     };
 
+    struct MeasuredWidth {
+        bool valid = false;
+        std::string text;
+        FontType fontType = FontType::Regular;
+        float fontSize = 0;
+        float width = 0;
+    };
+
     // Pages and page state (DocVisitor.cpp).
     void OpenPage();
     void FinishPage();
@@ -81,7 +89,7 @@ private:
     float ListIndent() const;
     float LineStartX() const;
 
-    // Elements (DocVisitorElements.cpp).
+    // Elements (DocVisitorElements.cpp; pictures, links, code: DocVisitorSpans.cpp).
     void EnterParagraph(const TiXmlElement& a_element);
     void ExitParagraph(const TiXmlElement& a_element);
     void EnterOrderedList(const TiXmlElement& a_element);
@@ -178,6 +186,12 @@ private:
     PendingSettings m_pending;
     float m_pageWidth = 0;
     float m_pageHeight = 0;
+
+    // The font the page measures in, and the last widths measured.
+    FontType m_fontType = FontType::Regular;
+    float m_fontSize = 12;
+    MeasuredWidth m_wordWidth;
+    MeasuredWidth m_blankWidth;
 
     // The link being set: its address and the start of its area on the
     // current line; every line the link covers gets an area of its own.

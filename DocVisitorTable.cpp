@@ -15,15 +15,14 @@ const unsigned kBlack = 0x000000;
 
 struct AlignmentEntry {
     const char* style;
-    const char* align;
     int alignment;
 };
 
 const AlignmentEntry kAlignments[] = {
-    {"", "", 0},
-    {"text-align: left", "left", 0},
-    {"text-align: center", "center", 1},
-    {"text-align: right", "right", 2},
+    {"", 0},
+    {"text-align: left", 0},
+    {"text-align: center", 1},
+    {"text-align: right", 2},
 };
 
 unsigned rowShade(size_t a_row)
@@ -58,8 +57,7 @@ std::string join(const std::vector<std::string>& a_pieces, const std::string& a_
     return joined;
 }
 
-// The first "style" attribute decides; a renderer that writes "align"
-// instead is read the same way.
+// Only the first "style" attribute counts.
 int cellAlignment(const TiXmlElement& a_element)
 {
     for (const TiXmlAttribute* a = a_element.FirstAttribute(); a; a = a->Next()) {
@@ -71,13 +69,6 @@ int cellAlignment(const TiXmlElement& a_element)
         std::printf("unexpected table data style: %s\n", a->Value());
         return 0;
     }
-    const char* align = a_element.Attribute("align");
-    if (!align)
-        return 0;
-    for (const AlignmentEntry& entry : kAlignments)
-        if (std::strcmp(align, entry.align) == 0)
-            return entry.alignment;
-    std::printf("unexpected table data style: %s\n", align);
     return 0;
 }
 
@@ -200,7 +191,8 @@ void DocVisitor::OutputTable()
         total += w + 2 * kCellMargin;
     const float height = m_tableRows.size() * kRowHeight;
     NewLine(1);
-    if (m_y + m_top + height > m_bottom) {
+    // A table taller than a whole column stays on the fresh column it got.
+    if (m_y > 0 && m_y + m_top + height > m_bottom) {
         AddPage();
         m_y = 0;
     }
