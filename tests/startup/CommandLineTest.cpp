@@ -1,4 +1,6 @@
 #include <QCommandLineParser>
+#include <QFile>
+#include <QMdiArea>
 #include <QFileOpenEvent>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -92,11 +94,19 @@ TEST_F(ProgramRun, AnUnknownOptionEndsWithAnError)
 namespace {
 TEST(OpenRequests, AreServedOnlyOnceAWindowIsRegistered)
 {
-    MdiWindow window;
-    QFileOpenEvent request(QStringLiteral("/tmp/notes.md"));
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("notes.md"));
+    QFile out(file);
+    ASSERT_TRUE(out.open(QFile::WriteOnly));
+    out.close();
+    UiContext context;
+    context.setupUi();
+    QFileOpenEvent request(file);
     QEvent other(QEvent::User);
     EXPECT_FALSE(Application::serveOpenRequest(&request, nullptr));
-    EXPECT_TRUE(Application::serveOpenRequest(&request, &window));
-    EXPECT_FALSE(Application::serveOpenRequest(&other, &window));
+    EXPECT_EQ(context.uiMainWindow.mdiArea->subWindowList().size(), 0);
+    EXPECT_TRUE(Application::serveOpenRequest(&request, &context.mainWindow));
+    EXPECT_EQ(context.uiMainWindow.mdiArea->subWindowList().size(), 1);
+    EXPECT_FALSE(Application::serveOpenRequest(&other, &context.mainWindow));
 }
 } // namespace
