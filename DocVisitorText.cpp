@@ -150,15 +150,19 @@ void DocVisitor::OutputCurrentWord(const std::string& a_word)
 void DocVisitor::BreakWord(const std::string& a_word)
 {
     // Whole characters only: a cut inside a UTF-8 sequence would garble it.
+    // A hyphen only follows a piece of the word on the same line.
     const float hyphen = TextWidth("-");
+    bool pieceOnLine = false;
     for (size_t i = 0; i < a_word.size();) {
         const size_t n = characterLength(a_word, i);
         const std::string character = a_word.substr(i, n);
         if (m_x > LineStartX() && m_left + TextWidth(character) + hyphen + m_x >= m_right) {
-            OutputTextHelper("-", true);
+            if (pieceOnLine)
+                OutputTextHelper("-", true);
             NewLine(1);
         }
         m_x += OutputTextHelper(character, true);
+        pieceOnLine = true;
         i += n;
     }
     m_x += TextWidth(" ");

@@ -1,7 +1,10 @@
 #include "PdfProbe.h"
 
+#include <cmath>
+
+#include <QFile>
 #include <QProcess>
-#include <poppler-form.h>
+#include <QRegularExpression>
 #include <poppler-qt5.h>
 
 namespace {
@@ -15,7 +18,7 @@ QRectF toPoints(const QRectF& a_normalized, const QSizeF& a_size)
 
 } // namespace
 
-PdfProbe::PdfProbe(const QString& a_path) : m_document(Poppler::Document::load(a_path)) {}
+PdfProbe::PdfProbe(const QString& a_path) : m_path(a_path), m_document(Poppler::Document::load(a_path)) {}
 
 PdfProbe::~PdfProbe() = default;
 
@@ -110,16 +113,29 @@ std::vector<PdfProbe::Widget> PdfProbe::widgets() const
             result.push_back({i, toPoints(annotation->boundary(), size), std::nullopt});
             delete annotation;
         }
-        const QList<Poppler::FormField*> fields = page->formFields();
-        for (Poppler::FormField* field : fields) {
-            if (field->type() == Poppler::FormField::FormButton) {
-                auto* button = static_cast<Poppler::FormFieldButton*>(field);
-                const QRectF area = toPoints(field->rect(), size);
-                for (Widget& widget : result)
-                    if (widget.page == i && (widget.area.center() - area.center()).manhattanLength() < 0.5)
-                        widget.checked = button->state();
-            }
-            delete field;
+    }
+    // Widgets outside a form have no field for poppler: read their value
+    // (/V /Yes or /No) from the uncompressed annotation dictionaries.
+    QFile file(m_path);
+    if (!file.open(QIODevice::ReadOnly))
+        return result;
+    const QByteArray raw = file.readAll();
+    static const QRegularExpression rect(R"(/Rect \[ ([-\d.]+) ([-\d.]+) )");
+    static const QRegularExpression value(R"(/V /(\w+))");
+    for (int at = raw.indexOf("/Subtype /Widget"); at >= 0; at = raw.indexOf("/Subtype /Widget", at + 1)) {
+        const int begin = raw.lastIndexOf("<<", at), end = raw.indexOf(">>", at);
+        if (begin < 0 || end < 0)
+            continue;
+        const QString dictionary = QString::fromLatin1(raw.mid(begin, end - begin));
+        const QRegularExpressionMatch r = rect.match(dictionary), v = value.match(dictionary);
+        if (!r.hasMatch() || !v.hasMatch())
+            continue;
+        const double x = r.captured(1).toDouble(), y = r.captured(2).toDouble();
+        for (Widget& w : result) {
+            const double height = pageSize(w.page).height();
+            if (std::abs(w.area.left() - x) < 0.5 &&
+                (std::abs(height - w.area.top() - y) < 0.5 || std::abs(height - w.area.bottom() - y) < 0.5))
+                w.checked = v.captured(1) == "Yes";
         }
     }
     return result;

@@ -30,7 +30,7 @@ public:
     struct Widget {
         int page;
         QRectF area;
-        std::optional<bool> checked; // when the widget is a form check box
+        std::optional<bool> checked; // a check box's value, when it has one
     };
 
     explicit PdfProbe(const QString& a_path);
@@ -54,5 +54,6 @@ public:
     static QString qpdfCheck(const QString& a_path);
 
 private:
+    QString m_path;
     std::unique_ptr<Poppler::Document> m_document;
 };
