@@ -110,6 +110,16 @@ TEST_F(ConvertPdfTest, MissingTemplateLaysOutWithTheDefaults)
     }
 }
 
+TEST_F(ConvertPdfTest, SavedPdfCanBeCopiedIntoMemory)
+{
+    ASSERT_EQ(convert("Copied text.\n", "copy.pdf"), 0);
+    const QByteArray saved = readWholeFile(path("copy.pdf"));
+    std::vector<unsigned char> buffer(size_t(saved.size()) + 100);
+    uint32_t length = uint32_t(buffer.size());
+    EXPECT_EQ(m_driver->GetPDFData(buffer.data(), length), 0);
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(buffer.data()), int(length)), saved);
+}
+
 TEST_F(ConvertPdfTest, PdfThatCannotBeSavedIsReported)
 {
     DocConvert driver(nullptr);
