@@ -65,6 +65,17 @@ TEST(ConvertDriver, MissingSourceFileGivesNothingToWrite)
     EXPECT_FALSE(QFile::exists(folder.filePath("none.pdf")));
 }
 
+TEST(ConvertDriver, MissingSourceFileDropsTheEarlierXhtml)
+{
+    DocConvert driver(nullptr);
+    driver.SetSourceData("Body\n", 5);
+    driver.Convert();
+    ASSERT_NE(htmlOf(driver), "");
+    driver.SetSource("/no/such/folder/none.md");
+    driver.Convert();
+    EXPECT_EQ(htmlOf(driver), "");
+}
+
 TEST(ConvertDriver, HtmlFileHasTheFixedHeadAndReplacesAnOldOne)
 {
     QTemporaryDir folder;

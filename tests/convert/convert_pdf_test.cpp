@@ -1,5 +1,7 @@
 #include "DocConvert.h"
+#include "DocConvertLayout.h"
 #include "DocMetadata.h"
+#include "DocOutput.h"
 #include "PdfProbe.h"
 #include "PdfTools.h"
 
@@ -127,6 +129,16 @@ TEST_F(ConvertPdfTest, PdfThatCannotBeSavedIsReported)
     driver.Convert();
     EXPECT_NE(driver.OutputPDF("", "/no/such/folder/out.pdf", false), 0);
     EXPECT_NE(driver.GetErrorMessage(), "");
+}
+
+TEST_F(ConvertPdfTest, UnreadableXhtmlIsReportedAndWhatWasReadIsLaidOut)
+{
+    DocOutputDevice device(nullptr);
+    std::string error;
+    EXPECT_FALSE(ConvertHTMLToPDF("", "<p>Kept words</p>\n<p>broken <em>", device, error));
+    EXPECT_NE(error.find("could not be read whole"), std::string::npos) << error;
+    ASSERT_EQ(device.finalize(path("partial.pdf").toUtf8().constData()), 0u);
+    EXPECT_TRUE(pdfText(path("partial.pdf")).contains("Kept words"));
 }
 
 TEST_F(ConvertPdfTest, AnyInputGivesAPdfThatQpdfAccepts)
