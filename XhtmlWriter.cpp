@@ -4,6 +4,7 @@
 
 #include <cmark-gfm-core-extensions.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -123,32 +124,9 @@ bool XhtmlWriter::enterBlock(cmark_node* a_node, cmark_node_type a_type)
 {
     switch (a_type) {
     case CMARK_NODE_DOCUMENT: push(a_node, Kind::Other, false, true); return true;
-    case CMARK_NODE_BLOCK_QUOTE: {
-        const bool nested = openNested();
-        blockSeparator();
-        if (nested)
-            m_out += "<blockquote>\n";
-        push(a_node, Kind::Other, nested, true);
-        return true;
-    }
-    case CMARK_NODE_LIST: {
-        const bool nested = openNested();
-        if (nested) {
-            blockSeparator();
-            m_out += cmark_node_get_list_type(a_node) == CMARK_ORDERED_LIST ? "<ol>\n" : "<ul>\n";
-        }
-        push(a_node, Kind::Other, nested, false);
-        return true;
-    }
-    case CMARK_NODE_ITEM: {
-        const bool nested = openNested();
-        if (nested)
-            m_out += "<li>";
-        else
-            blockSeparator();
-        push(a_node, Kind::Other, nested, true);
-        return true;
-    }
+    case CMARK_NODE_BLOCK_QUOTE:
+    case CMARK_NODE_LIST:
+    case CMARK_NODE_ITEM: enterContainer(a_node, a_type); return true;
     case CMARK_NODE_PARAGRAPH: writeParagraphStart(a_node); push(a_node, Kind::Other, false, false); return true;
     case CMARK_NODE_HEADING:
         blockSeparator();
@@ -161,6 +139,27 @@ bool XhtmlWriter::enterBlock(cmark_node* a_node, cmark_node_type a_type)
     case CMARK_NODE_FOOTNOTE_DEFINITION: writeFootnoteStart(a_node); return true;
     default: return false;
     }
+}
+
+// Quotations, lists and items: past the nesting limit only their content is written.
+void XhtmlWriter::enterContainer(cmark_node* a_node, cmark_node_type a_type)
+{
+    const bool nested = openNested();
+    // An item's tag follows its list's directly; a flat item still starts a line.
+    bool separated = true;
+    if (a_type == CMARK_NODE_LIST)
+        separated = nested;
+    else if (a_type == CMARK_NODE_ITEM)
+        separated = !nested;
+    if (separated)
+        blockSeparator();
+    if (nested && a_type == CMARK_NODE_BLOCK_QUOTE)
+        m_out += "<blockquote>\n";
+    else if (nested && a_type == CMARK_NODE_LIST)
+        m_out += cmark_node_get_list_type(a_node) == CMARK_ORDERED_LIST ? "<ol>\n" : "<ul>\n";
+    else if (nested)
+        m_out += "<li>";
+    push(a_node, Kind::Other, nested, a_type != CMARK_NODE_LIST);
 }
 
 bool XhtmlWriter::enterInline(cmark_node* a_node, cmark_node_type a_type)
@@ -204,15 +203,22 @@ void XhtmlWriter::enterExtension(cmark_node* a_node, Kind a_kind)
 
 void XhtmlWriter::leave(cmark_node* a_node)
 {
-    // Nodes written whole on entry (pictures, footnote references) have no frame.
-    if (m_frames.empty() || m_frames.back().node != a_node)
+    // Nodes written whole on entry (pictures, footnote references) have no
+    // frame; frames above the node's own are closed with it, so every tag
+    // opened is closed whatever the tree holds.
+    auto own = std::find_if(m_frames.rbegin(), m_frames.rend(),
+                            [a_node](const Frame& a_frame) { return a_frame.node == a_node; });
+    if (own == m_frames.rend())
         return;
-    const Frame frame = m_frames.back();
-    m_frames.pop_back();
-    if (frame.kind != Kind::Other)
-        leaveExtension(frame);
-    else
-        leaveNode(frame);
+    const size_t remaining = size_t(m_frames.rend() - own) - 1;
+    while (m_frames.size() > remaining) {
+        const Frame frame = m_frames.back();
+        m_frames.pop_back();
+        if (frame.kind != Kind::Other)
+            leaveExtension(frame);
+        else
+            leaveNode(frame);
+    }
 }
 
 void XhtmlWriter::leaveNode(const Frame& a_frame)

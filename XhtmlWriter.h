@@ -27,6 +27,7 @@ private:
     void enter(cmark_node* a_node, cmark_iter* a_iter);
     void leave(cmark_node* a_node);
     bool enterBlock(cmark_node* a_node, cmark_node_type a_type);
+    void enterContainer(cmark_node* a_node, cmark_node_type a_type);
     bool enterInline(cmark_node* a_node, cmark_node_type a_type);
     void enterExtension(cmark_node* a_node, Kind a_kind);
     void leaveNode(const Frame& a_frame);
