@@ -102,6 +102,16 @@ TEST_F(ConvertPdfTest, MarkersContentsAndRawHtmlReachThePdf)
     EXPECT_TRUE(text.contains("By Marked with a <span>tag</span>.")) << text.toStdString();
 }
 
+TEST_F(ConvertPdfTest, TemplateGivesPageItemsAndTheTextArea)
+{
+    ASSERT_EQ(convert("Templated body.\n", "letter.pdf", false, TEST_RESOURCES_DIR "/Templates/Letterhead.template"), 0);
+    EXPECT_TRUE(pdfText(path("letter.pdf")).contains("Markdown to designed PDF"));
+    const PdfProbe probe(path("letter.pdf"));
+    const auto word = probe.find("Templated");
+    ASSERT_TRUE(word.has_value());
+    EXPECT_GE(word->box.top(), 140.0);
+}
+
 TEST_F(ConvertPdfTest, MissingTemplateLaysOutWithTheDefaults)
 {
     const char* const templates[] = {"", "/no/such/folder/none.template"};

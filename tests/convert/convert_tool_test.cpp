@@ -13,12 +13,15 @@ TEST(ConvertTool, ConvertsAFileAsTheExportDoes)
     QTemporaryDir folder;
     const QString pdf = folder.filePath("sample.pdf");
     const QString xhtml = folder.filePath("sample.html");
-    const ToolRun run = runTool(kTool, {TEST_DATA_DIR "/convert/sample.md", pdf, "", xhtml});
+    const ToolRun run =
+        runTool(kTool, {TEST_DATA_DIR "/convert/sample.md", pdf, TEST_RESOURCES_DIR "/Templates/Letterhead.template", xhtml});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     auto info = pdfInfo(pdf);
     EXPECT_EQ(info["Title"], "Field Notes");
     EXPECT_EQ(info["Subject"], "A Sample");
-    EXPECT_TRUE(pdfText(pdf).contains("Written by Ann Writer for the notes."));
+    const QString text = pdfText(pdf);
+    EXPECT_TRUE(text.contains("Written by Ann Writer for the notes.")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Markdown to designed PDF"));
     EXPECT_TRUE(readWholeFile(xhtml).contains("<h1>Introduction</h1>"));
 }
 
