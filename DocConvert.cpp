@@ -128,8 +128,11 @@ void DocConvert::ReplaceMetadata()
 
 void DocConvert::Convert()
 {
+    // Without a source no XHTML stays behind from an earlier one.
     if (m_pimpl->markdown)
         m_pimpl->html = ConvertMarkdownToHTML(m_pimpl->markdown->data(), m_pimpl->markdown->size());
+    else
+        m_pimpl->html.reset();
 }
 
 void DocConvert::GetHTMLData(const char*& a_data, size_t& a_length) const

@@ -20,8 +20,11 @@ bool parseXhtml(TiXmlDocument& a_document, const std::string& a_xhtml, std::stri
         a_document.ClearError();
         return true;
     }
-    a_error = "The converted text could not be read past row " + std::to_string(a_document.ErrorRow()) +
-              ", column " + std::to_string(a_document.ErrorCol()) + ": " + a_document.ErrorDesc();
+    a_error = std::string("The converted text could not be read whole (") + a_document.ErrorDesc();
+    if (a_document.ErrorRow() > 0)
+        a_error += " at row " + std::to_string(a_document.ErrorRow()) + ", column " +
+                   std::to_string(a_document.ErrorCol());
+    a_error += "); the PDF shows the part before it.";
     YQ_LOG_ERROR("error:   %s", a_error.c_str());
     return false;
 }

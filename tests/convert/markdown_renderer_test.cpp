@@ -57,6 +57,21 @@ const RenderCase kRenderCases[] = {
     {"InvalidUtf8Replaced", "a\xFF" "b\n", "<p>a\xEF\xBF\xBD" "b</p>\n"},
     {"CarriageReturns", "a\r\nb\rc\n", "<p>a<br/>\nb<br/>\nc</p>\n"},
     {"Empty", "", ""},
+    {"AltTextIsPlain", "![a *b*\nc](p.png)\n", "<p><img src=\"p.png\" alt=\"a b c\"/></p>\n"},
+    {"Autolinks", "<a@b.c> <http://x.y/z?q=1&r=2>\n",
+     "<p><a href=\"mailto:a@b.c\">a@b.c</a> <a href=\"http://x.y/z?q=1&amp;r=2\">http://x.y/z?q=1&amp;r=2</a></p>\n"},
+    {"EntitiesDecoded", "&copy; &#0; &amp;\n", "<p>\xC2\xA9 \xEF\xBF\xBD &amp;</p>\n"},
+    {"FenceLanguageIsTheFirstWord", "~~~ python extra words\ny\n~~~\n",
+     "<pre><code class=\"language-python\">y\n</code></pre>\n"},
+    {"TableWithoutBody", "| h |\n|---|\n",
+     "<table>\n<thead>\n<tr>\n<th>h</th>\n</tr>\n</thead>\n<tbody>\n</tbody>\n</table>\n"},
+    {"FootnoteUsedTwiceWithTwoParagraphs", "R[^a] S[^a].\n\n[^a]: One.\n\n    Two.\n",
+     "<p>R<sup id=\"fnref1\"><a href=\"#fn1\" rel=\"footnote\">1</a></sup> "
+     "S<sup id=\"fnref1\"><a href=\"#fn1\" rel=\"footnote\">1</a></sup>.</p>\n\n"
+     "<div class=\"footnotes\">\n<hr/>\n<ol>\n\n<li id=\"fn1\">\n"
+     "<p>One.&#160;<a href=\"#fnref1\" rev=\"footnote\">&#8617;</a></p>\n\n<p>Two.</p>\n</li>\n\n</ol>\n</div>\n"},
+    {"SetextHeading", "Setext\n======\n", "<h1>Setext</h1>\n"},
+    {"ListInQuote", "> - a\n> - b\n", "<blockquote>\n<ul>\n<li>a</li>\n<li>b</li>\n</ul>\n</blockquote>\n"},
     {"ContentsSkippingLevels", "### Table of Contents\n- \n      - Setup\n- Usage\n",
      "<h3>Table of Contents</h3>\n\n<ul>\n<li><ul>\n<li>Setup</li>\n</ul></li>\n<li>Usage</li>\n</ul>\n"},
     {"ContentsEntriesKeepingTheirBlank", "### Table of Contents\n-  Intro\n   -  Part\n-  End\n",
