@@ -89,9 +89,19 @@ int SaveHTML(const char* a_path, const char* a_data, size_t a_length, std::strin
 }
 
 struct DocConvert::Pimpl {
-    explicit Pimpl(void* a_errorCallback) : device(reinterpret_cast<DocErrorHandler>(a_errorCallback)) {}
+    explicit Pimpl(void* a_errorCallback) : errorCallback(reinterpret_cast<DocErrorHandler>(a_errorCallback)) {}
 
-    DocOutputDevice device;
+    // The PDF document and its fonts are made when a PDF is first asked
+    // for: the HTML view converts on every edit and never needs them.
+    DocOutputDevice& device()
+    {
+        if (!pdf)
+            pdf.reset(new DocOutputDevice(errorCallback));
+        return *pdf;
+    }
+
+    DocErrorHandler errorCallback;
+    std::unique_ptr<DocOutputDevice> pdf;
     std::optional<std::string> markdown;
     std::optional<std::string> html;
     std::string title;
@@ -158,7 +168,7 @@ int DocConvert::OutputPDF(const char* a_templatePath, const char* a_outputPath, 
         m_pimpl->error = "There is no converted text to lay out.";
         return R_Failure;
     }
-    DocOutputDevice& device = m_pimpl->device;
+    DocOutputDevice& device = m_pimpl->device();
     const bool readable = ConvertHTMLToPDF(a_templatePath, *m_pimpl->html, device, m_pimpl->error);
     device.setAuthor(valueOf(metaData, "author"));
     device.setTitle(valueOf(metaData, "title"), valueOf(metaData, "subtitle"));
@@ -183,7 +193,7 @@ int DocConvert::OutputPDF(const char* a_templatePath, const char* a_outputPath, 
 int DocConvert::GetPDFData(unsigned char* a_buffer, uint32_t& a_length)
 {
     HPDF_UINT32 length = a_length;
-    const HPDF_STATUS status = m_pimpl->device.finalize(a_buffer, &length);
+    const HPDF_STATUS status = m_pimpl->device().finalize(a_buffer, &length);
     a_length = length;
     return int(status);
 }
