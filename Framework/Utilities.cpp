@@ -66,32 +66,41 @@ yqModule g_currentModule = {
 
 Logger* yqDefaultMessageLogger() { return &s_defaultMessageLogger; }
 
+namespace {
+// The message and the location of one report.
+struct Report {
+    std::string location;
+    std::string message;
+    bool make(const char* a_fileLine, const char* a_function, const char* a_format, va_list a_args)
+    {
+        if (!formatMessage(message, a_format, a_args))
+            return false;
+        location = std::string(a_fileLine) + a_function;
+        return true;
+    }
+};
+} // namespace
+
 void yqHandleError(yqResult a_code, const char* a_fileLine, const char* a_function, const char* a_format, ...)
 {
-    std::string message;
+    Report report;
     va_list args;
     va_start(args, a_format);
-    const bool ok = formatMessage(message, a_format, args);
+    const bool ok = report.make(a_fileLine, a_function, a_format, args);
     va_end(args);
-    if (!ok)
-        return;
-    const std::string location = std::string(a_fileLine) + a_function;
-    if (g_currentModule.errorHandler)
-        g_currentModule.errorHandler->handleError(a_code, location.c_str(), message.c_str());
+    if (ok && g_currentModule.errorHandler)
+        g_currentModule.errorHandler->handleError(a_code, report.location.c_str(), report.message.c_str());
 }
 
 void yqLogMessage(yqLogLevel a_level, const char* a_fileLine, const char* a_function, const char* a_format, ...)
 {
-    std::string message;
+    Report report;
     va_list args;
     va_start(args, a_format);
-    const bool ok = formatMessage(message, a_format, args);
+    const bool ok = report.make(a_fileLine, a_function, a_format, args);
     va_end(args);
-    if (!ok)
-        return;
-    const std::string location = std::string(a_fileLine) + a_function;
-    if (g_currentModule.messageLogger)
-        g_currentModule.messageLogger->logMessage(a_level, location.c_str(), message.c_str());
+    if (ok && g_currentModule.messageLogger)
+        g_currentModule.messageLogger->logMessage(a_level, report.location.c_str(), report.message.c_str());
 }
 
 const char* yqLeaveFormat(yqResult a_code)
