@@ -51,6 +51,48 @@ HPDF_INT compositeWidth(HPDF_Font font, HPDFX_UCS4 cp)
     return HPDF_TTFontDef_GetCharWidth(def, HPDF_UINT16(cp));
 }
 
+const HPDF_UINT16 kArgsAreWords = 0x0001, kHasScale = 0x0008, kMoreComponents = 0x0020,
+                  kHasXYScale = 0x0040, kHasTwoByTwo = 0x0080;
+
+HPDF_UINT16 readUInt16(HPDF_Stream stream, bool& ok)
+{
+    HPDF_BYTE b[2] = {0, 0};
+    HPDF_UINT size = 2;
+    ok = ok && HPDF_Stream_Read(stream, b, &size) == HPDF_OK && size == 2;
+    return HPDF_UINT16((b[0] << 8) | b[1]);
+}
+
+// The library embeds a composite glyph without all of its components, so
+// they are marked here, once per glyph and font.
+void markComponents(HPDF_FontDef def, HPDF_UINT16 gid, std::vector<bool>& done, int depth)
+{
+    auto attr = static_cast<HPDF_TTFontDefAttr>(def->attr);
+    if (gid >= attr->num_glyphs || done[gid] || depth > 8 || !attr->embedding || !attr->stream)
+        return;
+    done[gid] = true;
+    attr->glyph_tbl.flgs[gid] = 1;
+    const HPDF_UINT unit = attr->header.index_to_loc_format == 0 ? 2 : 1;
+    const HPDF_UINT32 start = attr->glyph_tbl.offsets[gid], end = attr->glyph_tbl.offsets[gid + 1];
+    if (end <= start)
+        return;
+    HPDF_Stream s = attr->stream;
+    bool ok = HPDF_Stream_Seek(s, attr->glyph_tbl.base_offset + start * unit, HPDF_SEEK_SET) == HPDF_OK;
+    if (HPDF_INT16(readUInt16(s, ok)) >= 0 || !ok)
+        return;
+    ok = HPDF_Stream_Seek(s, 8, HPDF_SEEK_CUR) == HPDF_OK;
+    std::vector<HPDF_UINT16> components;
+    HPDF_UINT16 flags = kMoreComponents;
+    while (ok && (flags & kMoreComponents)) {
+        flags = readUInt16(s, ok);
+        components.push_back(readUInt16(s, ok));
+        HPDF_INT skip = (flags & kArgsAreWords) ? 4 : 2;
+        skip += (flags & kHasScale) ? 2 : (flags & kHasXYScale) ? 4 : (flags & kHasTwoByTwo) ? 8 : 0;
+        ok = ok && HPDF_Stream_Seek(s, skip, HPDF_SEEK_CUR) == HPDF_OK;
+    }
+    for (HPDF_UINT16 component : components)
+        markComponents(def, component, done, depth + 1);
+}
+
 } // namespace
 
 FontState& fontState(HPDF_Font font)
@@ -121,8 +163,14 @@ bool fontCovers(HPDF_Font font, HPDFX_UCS4 cp)
 void markGlyphUsed(HPDF_Font font, HPDFX_UCS4 cp)
 {
     HPDF_FontDef def = fontAttr(font)->fontdef;
-    if (def->type == HPDF_FONTDEF_TYPE_TRUETYPE && cp <= 0xFFFF)
-        HPDF_TTFontDef_GetCharWidth(def, HPDF_UINT16(cp));
+    if (def->type != HPDF_FONTDEF_TYPE_TRUETYPE || cp > 0xFFFF)
+        return;
+    HPDF_TTFontDef_GetCharWidth(def, HPDF_UINT16(cp));
+    FontState& state = fontState(font);
+    auto attr = static_cast<HPDF_TTFontDefAttr>(def->attr);
+    if (state.glyphsMarked.empty())
+        state.glyphsMarked.resize(attr->num_glyphs);
+    markComponents(def, HPDF_TTFontDef_GetGlyphid(def, HPDF_UINT16(cp)), state.glyphsMarked, 0);
 }
 
 CharInfo charWidth(HPDF_Font head, const HPDF_BYTE* text, HPDF_UINT avail, unsigned position)

@@ -62,6 +62,7 @@ struct FontState {
     HPDF_UINT length = 0;
     HPDF_TextWidth cachedWidth = {0, 0, 0, 0};
     HPDF_REAL avgByteWidth = 0;
+    std::vector<bool> glyphsMarked; // glyphs whose components are marked too
     HPDF_Dict_FreeFunc libraryFree = nullptr;
 
     HPDF_BYTE* attributes() const { return cache + capacity / 2; }

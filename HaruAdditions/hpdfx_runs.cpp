@@ -45,9 +45,12 @@ HPDF_STATUS writeRunString(RunContext& rc, HPDF_Font font, unsigned position, HP
     HPDF_STATUS ret = HPDF_Stream_WriteStr(s, "<");
     for (HPDF_UINT i = start; ret == HPDF_OK && i < end;) {
         CharInfo c = charWidth(rc.head, text + i, rc.fs->length - i, position);
-        markGlyphUsed(font, c.cp);
+        // Glyph lookup is 16-bit: beyond the BMP the replacement character
+        // is drawn, which also extracts as such.
+        const HPDFX_UCS4 drawn = c.cp <= 0xFFFF ? c.cp : 0xFFFD;
+        markGlyphUsed(font, drawn);
         if (cid) {
-            HPDF_UINT16 code = c.cp <= 0xFFFF ? HPDF_UINT16(c.cp) : 0;
+            HPDF_UINT16 code = HPDF_UINT16(drawn);
             const HPDF_BYTE pair[2] = {HPDF_BYTE(code >> 8), HPDF_BYTE(code)};
             ret = writeHex(s, pair, 2);
         } else {

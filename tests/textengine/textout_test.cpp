@@ -3,6 +3,8 @@
 #include "text_fixture.h"
 
 #include <cstdio>
+#include <hpdf_doc.h>
+#include <unistd.h>
 #include <regex>
 #include <string>
 
@@ -163,6 +165,45 @@ TEST_F(TextOutTest, ConvertersTranslateOtherEncodingForms)
     EXPECT_EQ(HPDFX_Font_SetCharacterEncoding(utf16, 0), HPDFX_INVALID_CHAR_ENC);
     HPDF_ResetError(s_doc);
     EXPECT_EQ(HPDFX_Font_PushBuiltInConverter(utf16, "Any", nullptr), HPDFX_UNKNOWN_CONVERTER);
+}
+
+// Counts dark pixels of the rendered page in a box of page points.
+int inkIn(const std::string& pdf, int page, int x, int y, int w, int h)
+{
+    const std::string pgm = runCommand("pdftoppm -r 72 -gray -f " + std::to_string(page) + " -l "
+                                       + std::to_string(page) + " -x " + std::to_string(x) + " -y "
+                                       + std::to_string(y) + " -W " + std::to_string(w) + " -H "
+                                       + std::to_string(h) + " " + pdf + " 2>/dev/null");
+    size_t header = 0;
+    for (int fields = 0; fields < 4 && header < pgm.size(); ++header)
+        if (pgm[header] == '\n' || pgm[header] == ' ')
+            ++fields;
+    int dark = 0;
+    for (size_t i = header; i < pgm.size(); ++i)
+        dark += static_cast<unsigned char>(pgm[i]) < 128;
+    return dark;
+}
+
+TEST_F(TextOutTest, CompositeGlyphsAreEmbeddedWhole)
+{
+    // Both ideographs are composite glyphs in the fallback font.
+    HPDF_Page page = newPage();
+    ASSERT_EQ(HPDFX_Page_SetFontAndSize(page, s_latin, 40), HPDF_OK);
+    ASSERT_EQ(HPDFX_Page_TextOut(page, 100, 700, "\xE6\xBC\xA2\xE8\xAA\x9E"), HPDF_OK);
+    HPDFX_Page_EndText(page);
+    m_page = nullptr;
+    char path[] = "/tmp/textengine-XXXXXX.pdf";
+    int fd = mkstemps(path, 4);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    ASSERT_EQ(HPDF_SaveToFile(s_doc, path), HPDF_OK);
+    const int pageNumber = static_cast<int>(s_doc->page_list->count);
+    const int top = 841 - 700 - 38;
+    EXPECT_GT(inkIn(path, pageNumber, 100, top, 20, 44), 40);  // left part of the first
+    EXPECT_GT(inkIn(path, pageNumber, 120, top, 20, 44), 40);
+    EXPECT_GT(inkIn(path, pageNumber, 140, top, 20, 44), 40);  // left part of the second
+    EXPECT_GT(inkIn(path, pageNumber, 160, top, 20, 44), 40);
+    std::remove(path);
 }
 
 TEST_F(TextOutTest, SixScriptsFromThreeFontsReadBack)
