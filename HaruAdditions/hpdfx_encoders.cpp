@@ -24,6 +24,10 @@ std::unordered_map<HPDF_Doc, std::vector<std::weak_ptr<CMapRecord>>>& cmapRecord
 
 HPDF_Encoder_Init_Func g_libraryUtf8Init = nullptr;
 
+// Texts are walked character by character with one encoder at a time.
+HPDF_Encoder g_lastEncoder = nullptr;
+EncoderState* g_lastState = nullptr;
+
 const HPDFX_CodeRange kUtf8Space[] = {
     {0x00, 0x7F, 1, 0},             {0xC280, 0xDFBF, 2, 0},
     {0xE0A080, 0xE0BFBF, 3, 0},     {0xE18080, 0xEFBFBF, 3, 0},
@@ -98,6 +102,8 @@ HPDF_UINT libraryCodeLength(HPDF_Encoder encoder, const HPDF_BYTE* text, HPDF_UI
 
 void freeEncoder(HPDF_Encoder encoder)
 {
+    if (encoder == g_lastEncoder)
+        g_lastEncoder = nullptr;
     encoders().erase(encoder);
     HPDF_CMapEncoder_Free(encoder);
 }
@@ -183,8 +189,15 @@ HPDF_STATUS findLibraryUtf8Init(HPDF_Doc pdf)
 
 EncoderState* encoderState(HPDF_Encoder encoder)
 {
+    if (encoder && encoder == g_lastEncoder)
+        return g_lastState;
     auto it = encoders().find(encoder);
-    return it == encoders().end() ? nullptr : &it->second;
+    EncoderState* state = it == encoders().end() ? nullptr : &it->second;
+    if (state) {
+        g_lastEncoder = encoder;
+        g_lastState = state;
+    }
+    return state;
 }
 
 bool isMultiByte(HPDF_Encoder encoder)

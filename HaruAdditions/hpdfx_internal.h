@@ -63,6 +63,8 @@ struct FontState {
     HPDF_TextWidth cachedWidth = {0, 0, 0, 0};
     HPDF_REAL avgByteWidth = 0;
     std::vector<bool> glyphsMarked; // glyphs whose components are marked too
+    std::vector<HPDF_BYTE> coverage; // per BMP code point: 0 unknown, 1 no, 2 yes
+    std::vector<HPDF_INT16> advances; // per BMP code point, kUnknownAdvance until asked
     HPDF_Dict_FreeFunc libraryFree = nullptr;
 
     HPDF_BYTE* attributes() const { return cache + capacity / 2; }
@@ -84,7 +86,7 @@ struct CharInfo {
 };
 
 HPDF_Font fontAtPosition(HPDF_Font head, unsigned position);
-bool fontCovers(HPDF_Font font, HPDFX_UCS4 cp);
+bool fontCovers(HPDF_Font font, FontState& state, HPDFX_UCS4 cp);
 bool isCidText(HPDF_Font head, unsigned position);
 bool isComposite(HPDF_Font font);
 bool isVertical(HPDF_Font font);
