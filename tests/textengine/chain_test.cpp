@@ -2,7 +2,11 @@
 // and its widths.
 #include "text_fixture.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
+#include <unistd.h>
+#include <vector>
 
 using namespace textfixture;
 
@@ -185,6 +189,63 @@ TEST_F(ChainTest, FontQueriesAnswerThroughTheChain)
     EXPECT_EQ(HPDFX_Font_GetByteType(s_latin, reinterpret_cast<const HPDF_BYTE*>("a"), 5),
               HPDFX_BYTE_UNKNOWN);
     EXPECT_EQ(HPDFX_Font_GetByteType(nullptr, nullptr, 0), HPDF_INVALID_FONT);
+}
+
+} // namespace
+
+namespace {
+
+// Fonts of a script each, none of which has ideographs.
+std::vector<std::string> notoScriptFonts()
+{
+    std::vector<std::string> paths;
+    for (const auto& entry : std::filesystem::directory_iterator("/usr/share/fonts/truetype/noto"))
+        if (entry.path().filename().string().rfind("NotoSans", 0) == 0
+            && entry.path().filename().string().find("-Regular.ttf") != std::string::npos)
+            paths.push_back(entry.path().string());
+    std::sort(paths.begin(), paths.end());
+    return paths;
+}
+
+TEST(ChainLength, OnlyTheFirstSixteenFontsOfAChainDraw)
+{
+    if (access(kCjkFont, R_OK) != 0 || access("/usr/share/fonts/truetype/noto", R_OK) != 0)
+        GTEST_SKIP() << "test fonts are not installed";
+    HPDF_Doc doc = HPDF_New(nullptr, nullptr);
+    ASSERT_EQ(HPDFX_UseUTFEncodings(doc), HPDF_OK);
+    std::vector<HPDF_Font> fonts;
+    for (const std::string& path : notoScriptFonts()) {
+        const char* name = HPDF_LoadTTFontFromFile(doc, path.c_str(), HPDF_FALSE);
+        HPDF_Font font = name ? HPDF_GetFont(doc, name, "Modern-UTF8-H") : nullptr;
+        HPDF_ResetError(doc);
+        if (font && !HPDFX_Font_GetReliefFont(font, 0x6F22, nullptr))
+            fonts.push_back(font);
+        if (fonts.size() == 16)
+            break;
+    }
+    if (fonts.size() < 16) {
+        HPDF_Free(doc);
+        GTEST_SKIP() << "fewer than 16 script fonts";
+    }
+    const char* name = HPDF_LoadTTFontFromFile(doc, kCjkFont, HPDF_FALSE);
+    HPDF_Font cjk = HPDF_GetFont(doc, name, "Modern-UTF8-H");
+    // fonts[0] .. fonts[14], then the ideographs: sixteen fonts.
+    ASSERT_EQ(HPDFX_Font_SetReliefFont(fonts[14], cjk), HPDF_OK);
+    for (int i = 13; i >= 0; --i)
+        ASSERT_EQ(HPDFX_Font_SetReliefFont(fonts[i], fonts[i + 1]), HPDF_OK);
+    HPDF_BYTE position = 0;
+    EXPECT_EQ(HPDFX_Font_GetReliefFont(fonts[0], 0x6F22, &position), cjk);
+    EXPECT_EQ(position, 15);
+    // One more in front: the ideographs are seventeenth and never drawn.
+    ASSERT_EQ(HPDFX_Font_SetReliefFont(fonts[15], fonts[0]), HPDF_OK);
+    position = 99;
+    EXPECT_EQ(HPDFX_Font_GetReliefFont(fonts[15], 0x6F22, &position), nullptr);
+    EXPECT_EQ(position, 0);
+    ASSERT_EQ(HPDFX_Font_ConvertText(fonts[15], 0, "a\xE6\xBC\xA2", 0), HPDF_OK);
+    const HPDF_BYTE* attrs = nullptr;
+    ASSERT_EQ(HPDFX_Font_GetTextCache(fonts[15], nullptr, &attrs), 4u);
+    EXPECT_EQ(attrs[1], 0);
+    HPDF_Free(doc);
 }
 
 } // namespace
