@@ -168,20 +168,22 @@ HPDF_STATUS setUpEncoding(HPDF_Encoder encoder)
     return HPDF_OK;
 }
 
+// The library's UTF-8 set-up is taken from a scratch document, so that the
+// caller's document gets no encoder it did not ask for.
 HPDF_STATUS findLibraryUtf8Init(HPDF_Doc pdf)
 {
     if (g_libraryUtf8Init)
         return HPDF_OK;
-    HPDF_Encoder lib = HPDF_Doc_FindEncoder(pdf, "UTF-8");
-    if (!lib) {
-        HPDF_STATUS ret = HPDF_UseUTFEncodings(pdf);
-        if (ret != HPDF_OK)
-            return ret;
-        lib = HPDF_Doc_FindEncoder(pdf, "UTF-8");
+    HPDF_Doc scratch = HPDF_New(nullptr, nullptr);
+    if (scratch && HPDF_UseUTFEncodings(scratch) == HPDF_OK) {
+        HPDF_Encoder lib = HPDF_Doc_FindEncoder(scratch, "UTF-8");
+        if (lib)
+            g_libraryUtf8Init = lib->init_fn;
     }
-    if (!lib || !lib->init_fn)
+    if (scratch)
+        HPDF_Free(scratch);
+    if (!g_libraryUtf8Init)
         return HPDF_SetError(&pdf->error, HPDF_INVALID_ENCODER, 0);
-    g_libraryUtf8Init = lib->init_fn;
     return HPDF_OK;
 }
 

@@ -120,6 +120,8 @@ TEST_F(EncodingTest, RegistrationFailures)
 {
     EXPECT_EQ(HPDFX_UseUTFEncodings(nullptr), HPDF_INVALID_DOCUMENT);
     EXPECT_NE(HPDFX_UseUTFEncodings(m_doc), HPDF_OK);  // names already registered
+    HPDF_ResetError(m_doc);
+    EXPECT_EQ(HPDF_UseUTFEncodings(m_doc), HPDF_OK);    // the library's own stays free
 }
 
 TEST_F(EncodingTest, ModernUtf8DocumentIsPdf16)

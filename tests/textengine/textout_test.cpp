@@ -130,6 +130,28 @@ TEST_F(TextOutTest, TextStateOperatorsCheckTheirRanges)
     EXPECT_FLOAT_EQ(HPDFX_Page_GetPen(page).x, 5 - 14);
 }
 
+TEST_F(TextOutTest, RatiosAndLeadingMoves)
+{
+    HPDF_Page page = newPage();
+    EXPECT_EQ(HPDFX_Page_SetJustifyRatio(nullptr, 1, 1, 1), HPDF_INVALID_PAGE);
+    EXPECT_EQ(HPDFX_Page_InterlinearAnnotationRatio(nullptr, 1), HPDF_INVALID_PAGE);
+    EXPECT_EQ(s_errors.count, 0);
+    EXPECT_EQ(HPDFX_Page_SetJustifyRatio(page, -1, 1, 0), HPDF_INVALID_PARAMETER);
+    EXPECT_EQ(s_errors.last, HPDF_INVALID_PARAMETER);
+    HPDF_ResetError(s_doc);
+    EXPECT_EQ(HPDFX_Page_InterlinearAnnotationRatio(page, 0), HPDF_INVALID_PARAMETER);
+    HPDF_ResetError(s_doc);
+    ASSERT_EQ(HPDFX_Page_InterlinearAnnotationRatio(page, 0.25f), HPDF_OK);
+    ASSERT_EQ(HPDFX_Page_SetFontAndSize(page, s_latin, 20), HPDF_OK);
+    ASSERT_EQ(HPDFX_Page_ShowText(page, "\xEF\xBF\xB9" "a\xEF\xBF\xBA" "b\xEF\xBF\xBB"), HPDF_OK);
+    EXPECT_NE(content(page).find("/F1 5 Tf\n"), std::string::npos);
+    mark(page);
+    ASSERT_EQ(HPDFX_Page_MoveTextPos2(page, 10, -15), HPDF_OK);
+    ASSERT_EQ(HPDFX_Page_MoveToNextLine(page), HPDF_OK);
+    EXPECT_EQ(afterSetup(page), "10 -15 TD\nT*\n");
+    EXPECT_FLOAT_EQ(HPDFX_Page_GetPen(page).y, -30);
+}
+
 TEST_F(TextOutTest, TextValuesFollowTheGraphicsState)
 {
     HPDF_Page page = HPDF_AddPage(s_doc);
