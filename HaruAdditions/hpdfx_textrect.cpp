@@ -159,6 +159,10 @@ HPDF_STATUS HPDFX_Page_TextRect(HPDF_Page page, HPDF_REAL left, HPDF_REAL top, H
             if (line.flags & HPDFX_LINE_FORM_FEED)
                 left_ = 0;
             if (line.drawn_bytes == 0) {
+                // An empty first line still takes its place in the box.
+                if (!moved && (ret = moveTextPosAbs(page, true, false, box.left, y)) != HPDF_OK)
+                    break;
+                moved = true;
                 ret = HPDFX_Page_MoveToNextLine(page);
                 at += line.bytes;
                 continue;

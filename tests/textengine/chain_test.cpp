@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -246,6 +247,48 @@ TEST(ChainLength, OnlyTheFirstSixteenFontsOfAChainDraw)
     ASSERT_EQ(HPDFX_Font_GetTextCache(fonts[15], nullptr, &attrs), 4u);
     EXPECT_EQ(attrs[1], 0);
     HPDF_Free(doc);
+}
+
+} // namespace
+
+namespace {
+
+class MalformedTextTest : public TextEngineTest {};
+
+// Random bytes, biased towards UTF-8 lead and continuation bytes.
+std::string noise(std::mt19937& random, size_t length)
+{
+    static const unsigned char pieces[] = {'a', ' ', 0x80, 0xBF, 0xC3, 0xA9, 0xE2, 0x82, 0xAC,
+                                           0xF0, 0x9F, 0x98, 0xED, 0xA0, 0xFF, 0xC0, 0xE6, 0xBC};
+    std::string text;
+    for (size_t i = 0; i < length; ++i)
+        text += char(pieces[random() % sizeof pieces]);
+    return text;
+}
+
+TEST_F(MalformedTextTest, RandomBytesConvertToWellFormedTextOnly)
+{
+    std::mt19937 random(4);
+    HPDF_Encoder utf8 = HPDF_GetEncoder(s_doc, "Modern-UTF8-H");
+    HPDF_Page page = newPage();
+    ASSERT_EQ(HPDFX_Page_SetFontAndSize(page, s_latin, 10), HPDF_OK);
+    for (int round = 0; round < 200; ++round) {
+        const std::string text = noise(random, 1 + random() % 40);
+        ASSERT_EQ(HPDFX_Font_ConvertText(s_latin, 0, text.c_str(), HPDF_UINT(text.size())), HPDF_OK);
+        const std::string cache = cacheText(s_latin);
+        for (size_t at = 0; at < cache.size();) {
+            HPDF_UINT n = HPDFX_Encoder_CodeSpaceMatch(
+                utf8, reinterpret_cast<const HPDF_BYTE*>(cache.data()) + at, HPDF_UINT(cache.size() - at));
+            ASSERT_GT(n, 0u) << testing::PrintToString(text);
+            at += n;
+        }
+        HPDFX_LineRecord lines[8];
+        HPDFX_Page_MeasureTextLines(page, text.c_str(), 30, HPDFX_MEASURE_WORDWRAP, lines, 8);
+        ASSERT_EQ(HPDFX_Page_TextOut(page, 50, 500, text.c_str()), HPDF_OK);
+        HPDFX_Page_TextRect(page, 50, 400, 90, 300, text.c_str(), HPDFX_ALIGN_JUSTIFY, nullptr);
+        HPDF_ResetError(s_doc);
+    }
+    EXPECT_EQ(s_errors.count, 0);
 }
 
 } // namespace

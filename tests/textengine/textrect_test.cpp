@@ -115,6 +115,21 @@ TEST_F(TextRectTest, VerticalAlignmentMovesTheLines)
     EXPECT_GT(yMax[2] - yMax[0], 150);
 }
 
+TEST_F(TextRectTest, EmptyLinesKeepTheirPlace)
+{
+    double yMax[2];
+    const char* texts[2] = {"abc", "\n\nabc"};
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_EQ(box(HPDFX_ALIGN_RIGHT, texts[i]), HPDF_OK);
+        auto found = lines();
+        ASSERT_EQ(found.size(), 1u);
+        EXPECT_NEAR(found[0][0].xMax, kRight, 0.05);
+        yMax[i] = found[0][0].yMax;
+    }
+    const HPDF_Box bbox = HPDFX_Font_GetBBox(s_liberation);
+    EXPECT_NEAR(yMax[1] - yMax[0], 2 * (bbox.top - bbox.bottom) / 100, 0.05);
+}
+
 TEST_F(TextRectTest, OverflowPlacesWhatFitsAndRestoresTheState)
 {
     HPDF_UINT placed = 0;
