@@ -167,6 +167,18 @@ TEST_F(LineBreakTest, AnnotationTextTakesNoWidth)
     EXPECT_NEAR(width, (advance(s_latin, 'a') + advance(s_latin, 'b')) / 100.0f, 0.01);
 }
 
+TEST_F(LineBreakTest, DegenerateSizesEndTheMeasure)
+{
+    const std::string text = "abc def ghi";
+    for (float size : {0.0f, -5.0f, 1e-30f}) {
+        std::vector<HPDFX_LineRecord> lines = measure(s_liberation, text, 20, HPDFX_MEASURE_WORDWRAP, size);
+        HPDF_UINT total = 0;
+        for (const HPDFX_LineRecord& l : lines)
+            total += l.bytes;
+        EXPECT_LE(total, text.size()) << size;
+    }
+}
+
 TEST_F(LineBreakTest, PageMeasureUsesThePageFont)
 {
     HPDF_Page page = newPage();
