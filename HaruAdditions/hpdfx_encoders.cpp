@@ -39,29 +39,6 @@ const HPDFX_CodeRange kUtf32Space[] = {{0x00000000, 0x0001FFFF, 4, 0}};
 const HPDFX_CodeRange kUcs2LeSpace[] = {{0x0000, 0xFFD7, 2, 0}, {0x00E0, 0xFFFF, 2, 0}};
 const HPDFX_CodeRange kUtf32LeSpace[] = {{0x00000000, 0xFFFF0100, 4, 0}};
 
-struct EncodingSpec {
-    const char* name;
-    HPDF_UINT charEnc;
-    HPDFX_UTFDecode_Func decode;
-    const HPDFX_CodeRange* space;
-    size_t spaceCount;
-    HPDFX_CodeRange notdef;
-    bool ancient;
-    HPDF_INT32 maxCid;
-};
-
-#define RANGES(a) a, sizeof(a) / sizeof(a[0])
-const EncodingSpec kEncodings[] = {
-    {"Modern-UTF8-H", 1, HPDFX_UTF8ToUcs4, RANGES(kUtf8Space), {0x00, 0x1F, 1, 1}, false, -1},
-    {"Modern-UTF16-H", 2, HPDFX_UTF16BEToUcs4, RANGES(kUtf16Space), {0x0000, 0x001F, 2, 1}, false, -1},
-    {"Modern-UTF32-H", 3, HPDFX_UTF32BEToUcs4, RANGES(kUtf32Space), {0x0, 0x1F, 4, 1}, false, -1},
-    {"Modern-UCS2LE-H", 4, HPDFX_UTF16LEToUcs4, RANGES(kUcs2LeSpace), {0x0000, 0x1F00, 2, 1}, false, 0xF7FF},
-    {"Modern-UTF32LE-H", 5, HPDFX_UTF32LEToUcs4, RANGES(kUtf32LeSpace), {0x0, 0x1F000000, 4, 1}, false, -1},
-    {"Ancient-UTF8-H", 1, HPDFX_UTF8ToUcs4, RANGES(kUtf8Space), {0x00, 0x1F, 1, 1}, true, 0xCFFF},
-    {"Ancient-UTF16-H", 2, HPDFX_UTF16BEToUcs4, RANGES(kUtf16Space), {0x0000, 0x001F, 2, 1}, true, 0xCFFF},
-};
-#undef RANGES
-
 const char kUtfNames[HPDFX_CHARENC_COUNT][17] = {
     "", "Modern-UTF8-H", "Modern-UTF16-H", "Modern-UTF32-H", "Modern-UCS2LE-H", "Modern-UTF32LE-H"};
 
@@ -138,35 +115,191 @@ void setOrdering(EncoderState& state, bool ancient, HPDF_INT supplement, int wmo
     state.cmap->pdfVersion = state.doc->pdf_version;
 }
 
-HPDF_STATUS setUpEncoding(HPDF_Encoder encoder)
+void SetHaruModern1(EncoderState& state, HPDF_INT supplement, int wmode)
+{
+    setOrdering(state, false, supplement, wmode);
+}
+
+void SetHaruAncient1(EncoderState& state, HPDF_INT supplement, int wmode)
+{
+    setOrdering(state, true, supplement, wmode);
+}
+
+HPDFX_UCS4 UTF8_ToUcs4(HPDF_Encoder, const HPDF_BYTE* code, HPDF_UINT n)
+{
+    return HPDFX_UTF8ToUcs4(code, n);
+}
+
+HPDFX_UCS4 UTF16_ToUcs4(HPDF_Encoder, const HPDF_BYTE* code, HPDF_UINT n)
+{
+    return HPDFX_UTF16BEToUcs4(code, n);
+}
+
+HPDFX_UCS4 UTF32_ToUcs4(HPDF_Encoder, const HPDF_BYTE* code, HPDF_UINT n)
+{
+    return HPDFX_UTF32BEToUcs4(code, n);
+}
+
+HPDFX_UCS4 UCS2LE_ToUcs4(HPDF_Encoder, const HPDF_BYTE* code, HPDF_UINT n)
+{
+    return HPDFX_UTF16LEToUcs4(code, n);
+}
+
+HPDFX_UCS4 UTF32LE_ToUcs4(HPDF_Encoder, const HPDF_BYTE* code, HPDF_UINT n)
+{
+    return HPDFX_UTF32LEToUcs4(code, n);
+}
+
+template <size_t N>
+void addCodeSpace(EncoderState& state, const HPDFX_CodeRange (&ranges)[N])
+{
+    state.codeSpace.assign(ranges, ranges + N);
+    state.minBytes = 8;
+    for (const HPDFX_CodeRange& r : ranges)
+        state.minBytes = std::min<HPDF_UINT>(state.minBytes, r.bytes);
+}
+
+void UTF8_AddCodeSpaceRange(EncoderState& state) { addCodeSpace(state, kUtf8Space); }
+void UTF16_AddCodeSpaceRange(EncoderState& state) { addCodeSpace(state, kUtf16Space); }
+void UTF32_AddCodeSpaceRange(EncoderState& state) { addCodeSpace(state, kUtf32Space); }
+void UCS2LE_AddCodeSpaceRange(EncoderState& state) { addCodeSpace(state, kUcs2LeSpace); }
+void UTF32LE_AddCodeSpaceRange(EncoderState& state) { addCodeSpace(state, kUtf32LeSpace); }
+
+// The library's UTF-8 set-up makes fonts in the encoding Identity-H; our
+// state holds what the engine reads.
+EncoderState* createAttributes(HPDF_Encoder encoder, HPDF_STATUS& ret)
 {
     EncoderState* state = encoderState(encoder);
-    if (!state)
-        return HPDF_INVALID_ENCODER;
-    if (encoder->attr)
-        return HPDF_SetError(encoder->error, HPDF_INVALID_ENCODER, 0);
-    const EncodingSpec* spec = nullptr;
-    for (const EncodingSpec& s : kEncodings)
-        if (HPDF_StrCmp(s.name, encoder->name) == 0)
-            spec = &s;
-    if (!spec || !g_libraryUtf8Init)
-        return HPDF_SetError(encoder->error, HPDF_INVALID_ENCODER, 0);
-    HPDF_STATUS ret = g_libraryUtf8Init(encoder);
-    if (ret != HPDF_OK)
-        return ret;
-    state->charEnc = spec->charEnc;
-    state->decode = spec->decode;
-    state->codeSpace.assign(spec->space, spec->space + spec->spaceCount);
-    state->notdef.assign(1, spec->notdef);
-    state->minBytes = 8;
-    for (const HPDFX_CodeRange& r : state->codeSpace)
-        state->minBytes = std::min<HPDF_UINT>(state->minBytes, r.bytes);
-    setOrdering(*state, spec->ancient, 0, 0);
-    state->maxCid = spec->maxCid;
+    ret = HPDF_OK;
+    if (!state || !g_libraryUtf8Init)
+        ret = HPDF_SetError(encoder->error, HPDF_INVALID_ENCODER, 0);
+    else if (encoder->attr)
+        ret = HPDF_SetError(encoder->error, HPDF_INVALID_ENCODER, 0);
+    else
+        ret = g_libraryUtf8Init(encoder);
+    return ret == HPDF_OK ? state : nullptr;
+}
+
+EncoderState* finish(HPDF_Encoder encoder, EncoderState* state, HPDFX_CodeRange notdef)
+{
+    state->notdef.assign(1, notdef);
     state->uidOffset = -1;
     encoder->type = HPDF_ENCODER_TYPE_DOUBLE_BYTE;
+    return state;
+}
+
+HPDF_STATUS HPDFX_UTF8Encoder_Init(HPDF_Encoder encoder, EncoderState*& state)
+{
+    HPDF_STATUS ret;
+    if (!(state = createAttributes(encoder, ret)))
+        return ret;
+    state->decode = UTF8_ToUcs4;
+    state->charEnc = HPDFX_CHARENC_UTF8;
+    UTF8_AddCodeSpaceRange(*state);
+    finish(encoder, state, {0x00, 0x1F, 1, 1});
     return HPDF_OK;
 }
+
+HPDF_STATUS HPDFX_UTF16Encoder_Init(HPDF_Encoder encoder, EncoderState*& state)
+{
+    HPDF_STATUS ret;
+    if (!(state = createAttributes(encoder, ret)))
+        return ret;
+    state->decode = UTF16_ToUcs4;
+    state->charEnc = HPDFX_CHARENC_UTF16BE;
+    UTF16_AddCodeSpaceRange(*state);
+    finish(encoder, state, {0x0000, 0x001F, 2, 1});
+    return HPDF_OK;
+}
+
+HPDF_STATUS Modern_UTF8_H_Init(HPDF_Encoder encoder)
+{
+    EncoderState* state = nullptr;
+    HPDF_STATUS ret = HPDFX_UTF8Encoder_Init(encoder, state);
+    if (ret == HPDF_OK)
+        SetHaruModern1(*state, 0, 0);
+    return ret;
+}
+
+HPDF_STATUS Modern_UTF16_H_Init(HPDF_Encoder encoder)
+{
+    EncoderState* state = nullptr;
+    HPDF_STATUS ret = HPDFX_UTF16Encoder_Init(encoder, state);
+    if (ret == HPDF_OK)
+        SetHaruModern1(*state, 0, 0);
+    return ret;
+}
+
+HPDF_STATUS Ancient_UTF8_H_Init(HPDF_Encoder encoder)
+{
+    EncoderState* state = nullptr;
+    HPDF_STATUS ret = HPDFX_UTF8Encoder_Init(encoder, state);
+    if (ret == HPDF_OK)
+        SetHaruAncient1(*state, 0, 0);
+    return ret;
+}
+
+HPDF_STATUS Ancient_UTF16_H_Init(HPDF_Encoder encoder)
+{
+    EncoderState* state = nullptr;
+    HPDF_STATUS ret = HPDFX_UTF16Encoder_Init(encoder, state);
+    if (ret == HPDF_OK)
+        SetHaruAncient1(*state, 0, 0);
+    return ret;
+}
+
+HPDF_STATUS Modern_UTF32_H_Init(HPDF_Encoder encoder)
+{
+    HPDF_STATUS ret;
+    EncoderState* state = createAttributes(encoder, ret);
+    if (!state)
+        return ret;
+    state->decode = UTF32_ToUcs4;
+    state->charEnc = HPDFX_CHARENC_UTF32BE;
+    SetHaruModern1(*state, 0, 0);
+    UTF32_AddCodeSpaceRange(*state);
+    finish(encoder, state, {0x0, 0x1F, 4, 1});
+    return HPDF_OK;
+}
+
+HPDF_STATUS Modern_UCS2LE_H_Init(HPDF_Encoder encoder)
+{
+    HPDF_STATUS ret;
+    EncoderState* state = createAttributes(encoder, ret);
+    if (!state)
+        return ret;
+    state->decode = UCS2LE_ToUcs4;
+    state->charEnc = HPDFX_CHARENC_UTF16LE;
+    SetHaruModern1(*state, 0, 0);
+    UCS2LE_AddCodeSpaceRange(*state);
+    finish(encoder, state, {0x0000, 0x1F00, 2, 1})->maxCid = 0xF7FF;
+    return HPDF_OK;
+}
+
+HPDF_STATUS Modern_UTF32LE_H_Init(HPDF_Encoder encoder)
+{
+    HPDF_STATUS ret;
+    EncoderState* state = createAttributes(encoder, ret);
+    if (!state)
+        return ret;
+    state->decode = UTF32LE_ToUcs4;
+    state->charEnc = HPDFX_CHARENC_UTF32LE;
+    SetHaruModern1(*state, 0, 0);
+    UTF32LE_AddCodeSpaceRange(*state);
+    finish(encoder, state, {0x0, 0x1F000000, 4, 1});
+    return HPDF_OK;
+}
+
+struct Registration {
+    const char* name;
+    HPDF_Encoder_Init_Func init;
+};
+
+const Registration kEncodings[] = {
+    {"Modern-UTF8-H", Modern_UTF8_H_Init},       {"Modern-UTF16-H", Modern_UTF16_H_Init},
+    {"Modern-UTF32-H", Modern_UTF32_H_Init},     {"Modern-UCS2LE-H", Modern_UCS2LE_H_Init},
+    {"Modern-UTF32LE-H", Modern_UTF32LE_H_Init}, {"Ancient-UTF8-H", Ancient_UTF8_H_Init},
+    {"Ancient-UTF16-H", Ancient_UTF16_H_Init}};
 
 // The library's UTF-8 set-up is taken from a scratch document, so that the
 // caller's document gets no encoder it did not ask for.
@@ -237,9 +370,9 @@ HPDF_STATUS HPDFX_UseUTFEncodings(HPDF_Doc pdf)
     HPDF_STATUS ret = findLibraryUtf8Init(pdf);
     if (ret != HPDF_OK)
         return ret;
-    for (const EncodingSpec& spec : kEncodings) {
+    for (const Registration& spec : kEncodings) {
         HPDF_Encoder encoder =
-            HPDF_CMapEncoder_New(pdf->mmgr, const_cast<char*>(spec.name), setUpEncoding);
+            HPDF_CMapEncoder_New(pdf->mmgr, const_cast<char*>(spec.name), spec.init);
         if (!encoder)
             return HPDF_CheckError(&pdf->error);
         encoders()[encoder].doc = pdf;

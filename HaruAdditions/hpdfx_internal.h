@@ -34,7 +34,7 @@ struct CMapRecord {
 struct EncoderState {
     HPDF_Doc doc = nullptr;
     HPDF_UINT charEnc = 0;
-    HPDFX_UTFDecode_Func decode = nullptr;
+    HPDFX_UCS4 (*decode)(HPDF_Encoder, const HPDF_BYTE*, HPDF_UINT) = nullptr;
     std::vector<HPDFX_CodeRange> codeSpace;
     std::vector<HPDFX_CodeRange> notdef;
     HPDF_UINT16 (*toCid)(HPDFX_UCS4) = nullptr;
