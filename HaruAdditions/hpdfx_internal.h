@@ -45,6 +45,15 @@ struct EncoderState {
     HPDF_UINT minBytes = 8;
 };
 
+struct EncodingRegistration {
+    const char* name;
+    HPDF_Encoder_Init_Func init;
+};
+const size_t kEncodingCount = 7;
+extern const EncodingRegistration kEncodingRegistrations[kEncodingCount];
+// The library's own UTF-8 set-up, on which ours are built.
+HPDF_Encoder_Init_Func& libraryUtf8Init();
+
 // Null for encoders that are not ours (the library's own).
 EncoderState* encoderState(HPDF_Encoder encoder);
 // Byte count of the code at text (0: no code begins there).
