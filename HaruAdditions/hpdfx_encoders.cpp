@@ -142,9 +142,9 @@ HPDF_STATUS HPDFX_UseUTFEncodings(HPDF_Doc pdf)
     HPDF_STATUS ret = findLibraryUtf8Init(pdf);
     if (ret != HPDF_OK)
         return ret;
-    for (const EncodingRegistration& spec : kEncodingRegistrations) {
+    for (const EncodingRegistration& entry : kEncodingRegistrations) {
         HPDF_Encoder encoder =
-            HPDF_CMapEncoder_New(pdf->mmgr, const_cast<char*>(spec.name), spec.init);
+            HPDF_CMapEncoder_New(pdf->mmgr, const_cast<char*>(entry.name), entry.init);
         if (!encoder)
             return HPDF_CheckError(&pdf->error);
         encoders()[encoder].doc = pdf;
