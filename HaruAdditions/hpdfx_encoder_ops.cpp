@@ -32,7 +32,7 @@ HPDFX_UCS4 HPDFX_Encoder_ToUcs4(HPDF_Encoder encoder, const HPDF_BYTE* code, HPD
     if (!HPDF_Encoder_Validate(encoder) || !code)
         return 0;
     if (EncoderState* state = encoderState(encoder))
-        return state->decode ? state->decode(code, n) : 0;
+        return state->decode ? state->decode(encoder, code, n) : 0;
     if (!isMultiByte(encoder))
         return n == 1 ? HPDF_Encoder_ToUnicode(encoder, code[0]) : 0;
     if (n == 1)

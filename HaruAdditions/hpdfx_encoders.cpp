@@ -16,47 +16,10 @@ std::unordered_map<HPDF_Encoder, EncoderState>& encoders()
     return table;
 }
 
-std::unordered_map<HPDF_Doc, std::vector<std::weak_ptr<CMapRecord>>>& cmapRecords()
-{
-    static std::unordered_map<HPDF_Doc, std::vector<std::weak_ptr<CMapRecord>>> table;
-    return table;
-}
 
-HPDF_Encoder_Init_Func g_libraryUtf8Init = nullptr;
-
-const HPDFX_CodeRange kUtf8Space[] = {
-    {0x00, 0x7F, 1, 0},             {0xC280, 0xDFBF, 2, 0},
-    {0xE0A080, 0xE0BFBF, 3, 0},     {0xE18080, 0xEFBFBF, 3, 0},
-    {0xF0908080, 0xF0BFBFBF, 4, 0}, {0xF1808080, 0xF3BFBFBF, 4, 0},
-    {0xF4808080, 0xF48FBFBF, 4, 0}};
-const HPDFX_CodeRange kUtf16Space[] = {
-    {0x0000, 0xD7FF, 2, 0}, {0xD800DC00, 0xDBFFDFFF, 4, 0}, {0xE000, 0xFFFF, 2, 0}};
-const HPDFX_CodeRange kUtf32Space[] = {{0x00000000, 0x0001FFFF, 4, 0}};
-const HPDFX_CodeRange kUcs2LeSpace[] = {{0x0000, 0xFFD7, 2, 0}, {0x00E0, 0xFFFF, 2, 0}};
-const HPDFX_CodeRange kUtf32LeSpace[] = {{0x00000000, 0xFFFF0100, 4, 0}};
-
-struct EncodingSpec {
-    const char* name;
-    HPDF_UINT charEnc;
-    HPDFX_UTFDecode_Func decode;
-    const HPDFX_CodeRange* space;
-    size_t spaceCount;
-    HPDFX_CodeRange notdef;
-    bool ancient;
-    HPDF_INT32 maxCid;
-};
-
-#define RANGES(a) a, sizeof(a) / sizeof(a[0])
-const EncodingSpec kEncodings[] = {
-    {"Modern-UTF8-H", 1, HPDFX_UTF8ToUcs4, RANGES(kUtf8Space), {0x00, 0x1F, 1, 1}, false, -1},
-    {"Modern-UTF16-H", 2, HPDFX_UTF16BEToUcs4, RANGES(kUtf16Space), {0x0000, 0x001F, 2, 1}, false, -1},
-    {"Modern-UTF32-H", 3, HPDFX_UTF32BEToUcs4, RANGES(kUtf32Space), {0x0, 0x1F, 4, 1}, false, -1},
-    {"Modern-UCS2LE-H", 4, HPDFX_UTF16LEToUcs4, RANGES(kUcs2LeSpace), {0x0000, 0x1F00, 2, 1}, false, 0xF7FF},
-    {"Modern-UTF32LE-H", 5, HPDFX_UTF32LEToUcs4, RANGES(kUtf32LeSpace), {0x0, 0x1F000000, 4, 1}, false, -1},
-    {"Ancient-UTF8-H", 1, HPDFX_UTF8ToUcs4, RANGES(kUtf8Space), {0x00, 0x1F, 1, 1}, true, 0xCFFF},
-    {"Ancient-UTF16-H", 2, HPDFX_UTF16BEToUcs4, RANGES(kUtf16Space), {0x0000, 0x001F, 2, 1}, true, 0xCFFF},
-};
-#undef RANGES
+// Texts are walked character by character with one encoder at a time.
+HPDF_Encoder g_lastEncoder = nullptr;
+EncoderState* g_lastState = nullptr;
 
 const char kUtfNames[HPDFX_CHARENC_COUNT][17] = {
     "", "Modern-UTF8-H", "Modern-UTF16-H", "Modern-UTF32-H", "Modern-UCS2LE-H", "Modern-UTF32LE-H"};
@@ -98,93 +61,50 @@ HPDF_UINT libraryCodeLength(HPDF_Encoder encoder, const HPDF_BYTE* text, HPDF_UI
 
 void freeEncoder(HPDF_Encoder encoder)
 {
+    if (encoder == g_lastEncoder)
+        g_lastEncoder = nullptr;
     encoders().erase(encoder);
     HPDF_CMapEncoder_Free(encoder);
 }
 
-std::shared_ptr<CMapRecord> findCMapRecord(HPDF_Doc doc, const char* ordering, int wmode)
-{
-    auto& list = cmapRecords()[doc];
-    list.erase(std::remove_if(list.begin(), list.end(), [](auto& w) { return w.expired(); }),
-               list.end());
-    for (auto& weak : list) {
-        auto rec = weak.lock();
-        if (rec->registry == "Haru" && rec->ordering == ordering && rec->writingMode == wmode)
-            return rec;
-    }
-    auto rec = std::make_shared<CMapRecord>();
-    rec->registry = "Haru";
-    rec->ordering = ordering;
-    rec->writingMode = wmode;
-    list.push_back(rec);
-    return rec;
-}
-
-// Orderings Haru/Modern1 and Haru/Ancient1; both need PDF 1.6.
-void setOrdering(EncoderState& state, bool ancient, HPDF_INT supplement, int wmode)
-{
-    state.toCid = ancient ? Haru_Ancient1_ToCID : Haru_Modern1_ToCID;
-    state.supplement = supplement;
-    state.maxCid = ancient ? 0xCFFF : -1;
-    state.cmap = findCMapRecord(state.doc, ancient ? "Ancient1" : "Modern1", wmode);
-    if (state.doc->pdf_version < HPDF_VER_16)
-        state.doc->pdf_version = HPDF_VER_16;
-    state.cmap->pdfVersion = state.doc->pdf_version;
-}
-
-HPDF_STATUS setUpEncoding(HPDF_Encoder encoder)
-{
-    EncoderState* state = encoderState(encoder);
-    if (!state)
-        return HPDF_INVALID_ENCODER;
-    if (encoder->attr)
-        return HPDF_SetError(encoder->error, HPDF_INVALID_ENCODER, 0);
-    const EncodingSpec* spec = nullptr;
-    for (const EncodingSpec& s : kEncodings)
-        if (HPDF_StrCmp(s.name, encoder->name) == 0)
-            spec = &s;
-    if (!spec || !g_libraryUtf8Init)
-        return HPDF_SetError(encoder->error, HPDF_INVALID_ENCODER, 0);
-    HPDF_STATUS ret = g_libraryUtf8Init(encoder);
-    if (ret != HPDF_OK)
-        return ret;
-    state->charEnc = spec->charEnc;
-    state->decode = spec->decode;
-    state->codeSpace.assign(spec->space, spec->space + spec->spaceCount);
-    state->notdef.assign(1, spec->notdef);
-    state->minBytes = 8;
-    for (const HPDFX_CodeRange& r : state->codeSpace)
-        state->minBytes = std::min<HPDF_UINT>(state->minBytes, r.bytes);
-    setOrdering(*state, spec->ancient, 0, 0);
-    state->maxCid = spec->maxCid;
-    state->uidOffset = -1;
-    encoder->type = HPDF_ENCODER_TYPE_DOUBLE_BYTE;
-    return HPDF_OK;
-}
-
+// The library's UTF-8 set-up is taken from a scratch document, so that the
+// caller's document gets no encoder it did not ask for.
 HPDF_STATUS findLibraryUtf8Init(HPDF_Doc pdf)
 {
-    if (g_libraryUtf8Init)
+    if (libraryUtf8Init())
         return HPDF_OK;
-    HPDF_Encoder lib = HPDF_Doc_FindEncoder(pdf, "UTF-8");
-    if (!lib) {
-        HPDF_STATUS ret = HPDF_UseUTFEncodings(pdf);
-        if (ret != HPDF_OK)
-            return ret;
-        lib = HPDF_Doc_FindEncoder(pdf, "UTF-8");
+    HPDF_Doc scratch = HPDF_New(nullptr, nullptr);
+    if (scratch && HPDF_UseUTFEncodings(scratch) == HPDF_OK) {
+        HPDF_Encoder lib = HPDF_Doc_FindEncoder(scratch, "UTF-8");
+        if (lib)
+            libraryUtf8Init() = lib->init_fn;
     }
-    if (!lib || !lib->init_fn)
+    if (scratch)
+        HPDF_Free(scratch);
+    if (!libraryUtf8Init())
         return HPDF_SetError(&pdf->error, HPDF_INVALID_ENCODER, 0);
-    g_libraryUtf8Init = lib->init_fn;
     return HPDF_OK;
 }
 
 } // namespace
 
+HPDF_Encoder_Init_Func& libraryUtf8Init()
+{
+    static HPDF_Encoder_Init_Func init = nullptr;
+    return init;
+}
+
 EncoderState* encoderState(HPDF_Encoder encoder)
 {
+    if (encoder && encoder == g_lastEncoder)
+        return g_lastState;
     auto it = encoders().find(encoder);
-    return it == encoders().end() ? nullptr : &it->second;
+    EncoderState* state = it == encoders().end() ? nullptr : &it->second;
+    if (state) {
+        g_lastEncoder = encoder;
+        g_lastState = state;
+    }
+    return state;
 }
 
 bool isMultiByte(HPDF_Encoder encoder)
@@ -222,9 +142,9 @@ HPDF_STATUS HPDFX_UseUTFEncodings(HPDF_Doc pdf)
     HPDF_STATUS ret = findLibraryUtf8Init(pdf);
     if (ret != HPDF_OK)
         return ret;
-    for (const EncodingSpec& spec : kEncodings) {
+    for (const EncodingRegistration& entry : kEncodingRegistrations) {
         HPDF_Encoder encoder =
-            HPDF_CMapEncoder_New(pdf->mmgr, const_cast<char*>(spec.name), setUpEncoding);
+            HPDF_CMapEncoder_New(pdf->mmgr, const_cast<char*>(entry.name), entry.init);
         if (!encoder)
             return HPDF_CheckError(&pdf->error);
         encoders()[encoder].doc = pdf;

@@ -13,9 +13,16 @@ std::unordered_map<HPDF_Font, FontState>& fonts()
     return table;
 }
 
+const size_t kRecent = 4;
+std::pair<HPDF_Font, FontState*> g_recent[kRecent] = {};
+size_t g_nextRecent = 0;
+
 // The library frees fonts with their document; our state goes with them.
 void freeFont(HPDF_Dict font)
 {
+    for (auto& entry : g_recent)
+        if (entry.first == font)
+            entry = {nullptr, nullptr};
     auto it = fonts().find(font);
     if (it == fonts().end())
         return;
@@ -25,6 +32,8 @@ void freeFont(HPDF_Dict font)
     if (libraryFree)
         libraryFree(font);
 }
+
+const HPDF_INT16 kUnknownAdvance = -32768;
 
 HPDF_INT simpleTrueTypeWidth(HPDF_Font font, HPDF_BYTE code)
 {
@@ -48,16 +57,63 @@ HPDF_INT compositeWidth(HPDF_Font font, HPDFX_UCS4 cp)
     }
     if (cp > 0xFFFF)
         return def->missing_width;
-    return HPDF_TTFontDef_GetCharWidth(def, HPDF_UINT16(cp));
+    std::vector<HPDF_INT16>& advances = fontState(font).advances;
+    if (advances.empty())
+        advances.assign(0x10000, kUnknownAdvance);
+    HPDF_INT16& w = advances[cp];
+    if (w == kUnknownAdvance)
+        w = HPDF_TTFontDef_GetGidWidth(def, HPDF_TTFontDef_GetGlyphid(def, HPDF_UINT16(cp)));
+    return w;
+}
+
+const HPDF_UINT16 kArgsAreWords = 0x0001, kHasScale = 0x0008, kMoreComponents = 0x0020,
+                  kHasXYScale = 0x0040, kHasTwoByTwo = 0x0080;
+
+HPDF_UINT16 readUInt16(HPDF_Stream stream, bool& ok)
+{
+    HPDF_BYTE b[2] = {0, 0};
+    HPDF_UINT size = 2;
+    ok = ok && HPDF_Stream_Read(stream, b, &size) == HPDF_OK && size == 2;
+    return HPDF_UINT16((b[0] << 8) | b[1]);
+}
+
+// The library embeds a composite glyph without all of its components, so
+// they are marked here, once per glyph and font.
+void markComponents(HPDF_FontDef def, HPDF_UINT16 gid, std::vector<bool>& done, int depth)
+{
+    auto attr = static_cast<HPDF_TTFontDefAttr>(def->attr);
+    if (gid >= attr->num_glyphs || done[gid] || depth > 8 || !attr->embedding || !attr->stream)
+        return;
+    done[gid] = true;
+    attr->glyph_tbl.flgs[gid] = 1;
+    const HPDF_UINT unit = attr->header.index_to_loc_format == 0 ? 2 : 1;
+    const HPDF_UINT32 start = attr->glyph_tbl.offsets[gid], end = attr->glyph_tbl.offsets[gid + 1];
+    if (end <= start)
+        return;
+    HPDF_Stream s = attr->stream;
+    bool ok = HPDF_Stream_Seek(s, attr->glyph_tbl.base_offset + start * unit, HPDF_SEEK_SET) == HPDF_OK;
+    if (HPDF_INT16(readUInt16(s, ok)) >= 0 || !ok)
+        return;
+    ok = HPDF_Stream_Seek(s, 8, HPDF_SEEK_CUR) == HPDF_OK;
+    std::vector<HPDF_UINT16> components;
+    HPDF_UINT16 flags = kMoreComponents;
+    while (ok && (flags & kMoreComponents)) {
+        flags = readUInt16(s, ok);
+        components.push_back(readUInt16(s, ok));
+        HPDF_INT skip = (flags & kArgsAreWords) ? 4 : 2;
+        skip += (flags & kHasScale) ? 2 : (flags & kHasXYScale) ? 4 : (flags & kHasTwoByTwo) ? 8 : 0;
+        ok = ok && HPDF_Stream_Seek(s, skip, HPDF_SEEK_CUR) == HPDF_OK;
+    }
+    for (HPDF_UINT16 component : components)
+        markComponents(def, component, done, depth + 1);
 }
 
 } // namespace
 
 FontState& fontState(HPDF_Font font)
 {
-    auto it = fonts().find(font);
-    if (it != fonts().end())
-        return it->second;
+    if (FontState* state = findFontState(font))
+        return *state;
     FontState& state = fonts()[font];
     state.libraryFree = font->free_fn;
     font->free_fn = freeFont;
@@ -66,8 +122,16 @@ FontState& fontState(HPDF_Font font)
 
 FontState* findFontState(HPDF_Font font)
 {
+    // Chains are walked font by font: a small cache of the last lookups.
+    for (const auto& entry : g_recent)
+        if (entry.first == font)
+            return entry.second;
     auto it = fonts().find(font);
-    return it == fonts().end() ? nullptr : &it->second;
+    if (it == fonts().end())
+        return nullptr;
+    g_recent[g_nextRecent] = {font, &it->second};
+    g_nextRecent = (g_nextRecent + 1) % kRecent;
+    return &it->second;
 }
 
 HPDF_Font fontAtPosition(HPDF_Font head, unsigned position)
@@ -106,7 +170,7 @@ bool isCidText(HPDF_Font head, unsigned position)
     return attr->type == HPDF_FONT_TYPE0_TT && attr->encoder->encode_text_fn != nullptr;
 }
 
-bool fontCovers(HPDF_Font font, HPDFX_UCS4 cp)
+bool fontCovers(HPDF_Font font, FontState& state, HPDFX_UCS4 cp)
 {
     HPDF_FontAttr attr = fontAttr(font);
     HPDF_FontDef def = attr->fontdef;
@@ -114,15 +178,29 @@ bool fontCovers(HPDF_Font font, HPDFX_UCS4 cp)
         return HPDFX_Encoder_ToCID(attr->encoder, cp) != 0;
     if (def->type != HPDF_FONTDEF_TYPE_TRUETYPE || cp > 0xFFFF)
         return false;
-    HPDF_UINT16 gid = HPDF_TTFontDef_GetGlyphid(def, HPDF_UINT16(cp));
-    return gid != 0 && gid < static_cast<HPDF_TTFontDefAttr>(def->attr)->num_glyphs;
+    // The library's glyph lookup scans the character map, and fallback asks
+    // every chain font for every character: the answers are kept.
+    if (state.coverage.empty())
+        state.coverage.resize(0x10000);
+    HPDF_BYTE& known = state.coverage[cp];
+    if (known == 0) {
+        HPDF_UINT16 gid = HPDF_TTFontDef_GetGlyphid(def, HPDF_UINT16(cp));
+        known = gid != 0 && gid < static_cast<HPDF_TTFontDefAttr>(def->attr)->num_glyphs ? 2 : 1;
+    }
+    return known == 2;
 }
 
 void markGlyphUsed(HPDF_Font font, HPDFX_UCS4 cp)
 {
     HPDF_FontDef def = fontAttr(font)->fontdef;
-    if (def->type == HPDF_FONTDEF_TYPE_TRUETYPE && cp <= 0xFFFF)
-        HPDF_TTFontDef_GetCharWidth(def, HPDF_UINT16(cp));
+    if (def->type != HPDF_FONTDEF_TYPE_TRUETYPE || cp > 0xFFFF)
+        return;
+    HPDF_TTFontDef_GetCharWidth(def, HPDF_UINT16(cp));
+    FontState& state = fontState(font);
+    auto attr = static_cast<HPDF_TTFontDefAttr>(def->attr);
+    if (state.glyphsMarked.empty())
+        state.glyphsMarked.resize(attr->num_glyphs);
+    markComponents(def, HPDF_TTFontDef_GetGlyphid(def, HPDF_UINT16(cp)), state.glyphsMarked, 0);
 }
 
 CharInfo charWidth(HPDF_Font head, const HPDF_BYTE* text, HPDF_UINT avail, unsigned position)
@@ -203,13 +281,13 @@ HPDF_Font HPDFX_Font_GetReliefFont(HPDF_Font font, HPDFX_UCS4 cp, HPDF_BYTE* pos
         return font;
     HPDF_Font f = font;
     for (unsigned pos = 0; f && pos < HPDFX_MAX_CHAIN; ++pos) {
-        if (fontCovers(f, cp)) {
+        FontState& state = fontState(f);
+        if (fontCovers(f, state, cp)) {
             if (position)
                 *position = HPDF_BYTE(pos);
             return f;
         }
-        FontState* state = findFontState(f);
-        f = state ? state->relief : nullptr;
+        f = state.relief;
     }
     return nullptr;
 }

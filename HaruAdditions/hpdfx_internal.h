@@ -34,7 +34,7 @@ struct CMapRecord {
 struct EncoderState {
     HPDF_Doc doc = nullptr;
     HPDF_UINT charEnc = 0;
-    HPDFX_UTFDecode_Func decode = nullptr;
+    HPDFX_UCS4 (*decode)(HPDF_Encoder, const HPDF_BYTE*, HPDF_UINT) = nullptr;
     std::vector<HPDFX_CodeRange> codeSpace;
     std::vector<HPDFX_CodeRange> notdef;
     HPDF_UINT16 (*toCid)(HPDFX_UCS4) = nullptr;
@@ -44,6 +44,15 @@ struct EncoderState {
     std::shared_ptr<CMapRecord> cmap;
     HPDF_UINT minBytes = 8;
 };
+
+struct EncodingRegistration {
+    const char* name;
+    HPDF_Encoder_Init_Func init;
+};
+const size_t kEncodingCount = 7;
+extern const EncodingRegistration kEncodingRegistrations[kEncodingCount];
+// The library's own UTF-8 set-up, on which ours are built.
+HPDF_Encoder_Init_Func& libraryUtf8Init();
 
 // Null for encoders that are not ours (the library's own).
 EncoderState* encoderState(HPDF_Encoder encoder);
@@ -62,6 +71,9 @@ struct FontState {
     HPDF_UINT length = 0;
     HPDF_TextWidth cachedWidth = {0, 0, 0, 0};
     HPDF_REAL avgByteWidth = 0;
+    std::vector<bool> glyphsMarked; // glyphs whose components are marked too
+    std::vector<HPDF_BYTE> coverage; // per BMP code point: 0 unknown, 1 no, 2 yes
+    std::vector<HPDF_INT16> advances; // per BMP code point, kUnknownAdvance until asked
     HPDF_Dict_FreeFunc libraryFree = nullptr;
 
     HPDF_BYTE* attributes() const { return cache + capacity / 2; }
@@ -83,7 +95,7 @@ struct CharInfo {
 };
 
 HPDF_Font fontAtPosition(HPDF_Font head, unsigned position);
-bool fontCovers(HPDF_Font font, HPDFX_UCS4 cp);
+bool fontCovers(HPDF_Font font, FontState& state, HPDFX_UCS4 cp);
 bool isCidText(HPDF_Font head, unsigned position);
 bool isComposite(HPDF_Font font);
 bool isVertical(HPDF_Font font);

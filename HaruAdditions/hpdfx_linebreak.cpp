@@ -76,6 +76,7 @@ struct LineMeasure {
     HPDFX_LineRecord run{};   // counts and width so far
     HPDF_REAL glyphs = 0;
     HPDF_REAL hyphen = -1;
+    bool done = false;
 
     bool wrap() const { return p.options & HPDFX_MEASURE_WORDWRAP; }
     bool tooWide(HPDF_REAL t) const
@@ -102,7 +103,78 @@ struct LineMeasure {
     {
         line = haveBreak ? brk : HPDFX_LineRecord{};
         line.flags = HPDF_UINT16(run.flags | flags);
+        done = true;
         return line.flags;
+    }
+
+    // What a character does before it is measured; false: not measured.
+    bool breakCharacter(const CharInfo& c, unsigned position, HPDF_UINT at, HPDFX_LineRecord& line)
+    {
+        const HPDF_UINT next = at + c.bytes;
+        record(next, at);
+        HPDF_UINT16 ending = c.cp == 10 || c.cp == 13 ? HPDFX_LINE_END
+                             : c.cp == 12             ? HPDFX_LINE_FORM_FEED
+                             : run.width > p.width    ? HPDFX_LINE_FULL
+                                                      : 0;
+        if (ending) {
+            finish(line, ending);
+            return false;
+        }
+        if (c.cp != 32)
+            return false;
+        if (c.bytes == 1 && !isCidText(font, position)) {
+            run.spaces++;
+            run.width += p.wordSpace;
+        }
+        return true;
+    }
+
+    void softHyphen(HPDF_UINT next, HPDFX_LineRecord& line)
+    {
+        const HPDF_REAL hw = wrap() ? hyphenWidth() : 0;
+        if (wrap() && (glyphs + hw > p.width || tooWide(run.width + hw))) {
+            finish(line, HPDFX_LINE_FULL);
+            return;
+        }
+        record(next, next);
+        if (wrap()) {
+            brk.width_units += HPDFX_Font_GetUcs4Width(font, 0x2D);
+            brk.width = run.width + hw;
+        }
+        if (run.width + hw > p.width)
+            finish(line, HPDFX_LINE_FULL | HPDFX_LINE_SOFT_HYPHEN);
+    }
+
+    void measure(const CharInfo& c, HPDF_UINT at, HPDFX_LineRecord& line)
+    {
+        const HPDFX_LineRecord before = run;
+        const HPDF_REAL w = HPDF_REAL(c.width) * p.fontSize / 1000;
+        const bool firstChar = run.chars == 0 && run.tatweels == 0;
+        if (c.cp == 0x640) {
+            run.tatweels++;
+            if (p.options & HPDFX_MEASURE_TATWEEL) {
+                run.flags |= HPDFX_LINE_TATWEEL;
+                return;
+            }
+        } else {
+            glyphs += w;
+        }
+        run.chars++;
+        run.width_units += c.width;
+        run.width += w;
+        if (!firstChar)
+            run.width += p.charSpace;
+        if (!(glyphs > p.width || tooWide(run.width)))
+            return;
+        // A word wider than the line is broken before the character that
+        // overflows (at least one character per line), never inside it.
+        if (!haveBreak || brk.bytes == 0) {
+            const HPDF_UINT breakAt = before.chars > 0 ? at : at + c.bytes;
+            if (before.chars > 0)
+                run = before;
+            record(breakAt, breakAt);
+        }
+        finish(line, HPDFX_LINE_FULL);
     }
 };
 
@@ -116,88 +188,38 @@ HPDF_UINT16 measureLine(HPDF_Font font, const LineParams& p, HPDF_UINT start,
     const HPDF_BYTE* attrs = fs.attributes();
     const bool composite = isComposite(font);
     bool prevBreakAfter = false;
-    for (HPDF_UINT i = start; i < fs.length;) {
+    for (HPDF_UINT i = start; i < fs.length && !m.done;) {
         const unsigned position = attrs[i] & HPDFX_ATTR_POSITION;
-        CharInfo c = charWidth(font, fs.cache + i, fs.length - i, position);
-        const HPDF_UINT next = i + c.bytes;
-        const HPDFX_UCS4 u = c.cp;
-        if (attrs[i] & HPDFX_ATTR_ANNOTATION) {
-            i = next;
+        const CharInfo c = charWidth(font, fs.cache + i, fs.length - i, position);
+        const HPDF_UINT at = i;
+        i += c.bytes;
+        if (attrs[at] & HPDFX_ATTR_ANNOTATION)
             continue;
-        }
-        if (isBreakChar(u)) {
-            m.record(next, i);
-            if (u == 10 || u == 13)
-                return m.finish(line, HPDFX_LINE_END);
-            if (u == 12)
-                return m.finish(line, HPDFX_LINE_FORM_FEED);
-            if (m.run.width > p.width)
-                return m.finish(line, HPDFX_LINE_FULL);
-            if (u != 32) {
-                i = next;
+        if (isBreakChar(c.cp)) {
+            if (!m.breakCharacter(c, position, at, line))
+                continue;
+        } else if (c.cp == 0xAD) {
+            m.softHyphen(i, line);
+            continue;
+        } else if (inRanges(kFormatChars, c.cp)) {
+            continue;
+        } else if (!m.wrap()
+                   || (!(attrs[at] & HPDFX_ATTR_ANNOTATED) && prevBreakAfter && CanBreakBefore(c.cp))) {
+            m.record(at, at);
+            if (m.run.width > p.width) {
+                m.finish(line, 0);
                 continue;
             }
-            if (c.bytes == 1 && !isCidText(font, position)) {
-                m.run.spaces++;
-                m.run.width += p.wordSpace;
-            }
-        } else if (u == 0xAD) {
-            HPDF_REAL hw = m.wrap() ? m.hyphenWidth() : 0;
-            if (m.wrap() && (m.glyphs + hw > p.width || m.tooWide(m.run.width + hw)))
-                return m.finish(line, HPDFX_LINE_FULL);
-            m.record(next, next);
-            if (m.wrap()) {
-                m.brk.width_units += HPDFX_Font_GetUcs4Width(font, 0x2D);
-                m.brk.width = m.run.width + hw;
-            }
-            if (m.run.width + hw > p.width)
-                return m.finish(line, HPDFX_LINE_FULL | HPDFX_LINE_SOFT_HYPHEN);
-            i = next;
-            continue;
-        } else if (inRanges(kFormatChars, u)) {
-            i = next;
-            continue;
-        } else if (!m.wrap() || (!(attrs[i] & HPDFX_ATTR_ANNOTATED) && prevBreakAfter && CanBreakBefore(u))) {
-            m.record(i, i);
-            if (m.run.width > p.width)
-                return m.finish(line, 0);
         }
-        // A word wider than the line is broken before the character that
-        // overflows (at least one character per line), never inside it.
-        const HPDFX_LineRecord before = m.run;
         if (m.wrap() && composite)
-            prevBreakAfter = CanBreakAfter(u);
-        const HPDF_REAL w = HPDF_REAL(c.width) * p.fontSize / 1000;
-        const bool firstChar = m.run.chars == 0 && m.run.tatweels == 0;
-        if (u == 0x640) {
-            m.run.tatweels++;
-            if (p.options & HPDFX_MEASURE_TATWEEL) {
-                m.run.flags |= HPDFX_LINE_TATWEEL;
-                i = next;
-                continue;
-            }
-            m.run.chars++;
-            m.run.width_units += c.width;
-            m.run.width += w;
-        } else {
-            m.run.chars++;
-            m.run.width_units += c.width;
-            m.run.width += w;
-            m.glyphs += w;
-        }
-        if (!firstChar)
-            m.run.width += p.charSpace;
-        if (m.glyphs > p.width || m.tooWide(m.run.width)) {
-            if (!m.haveBreak || m.brk.bytes == 0) {
-                m.run = before.chars > 0 ? before : m.run;
-                m.record(before.chars > 0 ? i : next, before.chars > 0 ? i : next);
-            }
-            return m.finish(line, HPDFX_LINE_FULL);
-        }
-        i = next;
+            prevBreakAfter = CanBreakAfter(c.cp);
+        m.measure(c, at, line);
     }
-    m.record(fs.length, fs.length);
-    return m.finish(line, 0);
+    if (!m.done) {
+        m.record(fs.length, fs.length);
+        m.finish(line, 0);
+    }
+    return line.flags;
 }
 
 } // namespace hpdfx

@@ -70,10 +70,11 @@ HPDF_UINT HPDFX_Font_MeasureTextLines(HPDF_Font font, const HPDF_BYTE* text, HPD
     HPDF_REAL f = 1.25f;
     HPDF_UINT measured = 0, window = 0, srcPos = 0;
     do {
-        double estimate = fs.avgByteWidth > 0
-                              ? double(width) * count / fontSize * 1000 * f / fs.avgByteWidth
-                              : double(len);
-        window = estimate >= len ? len : HPDF_UINT(estimate);
+        double estimate = double(width) * count / fontSize * 1000 * f / fs.avgByteWidth;
+        if (!(estimate > 0) || !std::isfinite(estimate) || estimate >= len)
+            estimate = len;
+        // Each pass must look further, whatever the estimate says.
+        window = std::max(HPDF_UINT(estimate), window ? std::min(len, 2 * window) : 1u);
         if (convertText(font, HPDFX_CONVERT_KEEP_ALL, text, window) != HPDF_OK)
             return 0;
         HPDF_UINT cacheOff = 0;

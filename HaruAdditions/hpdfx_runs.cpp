@@ -15,6 +15,7 @@ struct RunContext {
     HPDF_REAL advance = 0;
     HPDF_REAL baseStart = 0;
     HPDF_REAL rise = 0;
+    HPDF_BYTE prevFlags = 0;
 };
 
 HPDF_STATUS writeHex(HPDF_Stream s, const HPDF_BYTE* bytes, HPDF_UINT n)
@@ -45,9 +46,12 @@ HPDF_STATUS writeRunString(RunContext& rc, HPDF_Font font, unsigned position, HP
     HPDF_STATUS ret = HPDF_Stream_WriteStr(s, "<");
     for (HPDF_UINT i = start; ret == HPDF_OK && i < end;) {
         CharInfo c = charWidth(rc.head, text + i, rc.fs->length - i, position);
-        markGlyphUsed(font, c.cp);
+        // Glyph lookup is 16-bit: beyond the BMP the replacement character
+        // is drawn, which also extracts as such.
+        const HPDFX_UCS4 drawn = c.cp <= 0xFFFF ? c.cp : 0xFFFD;
+        markGlyphUsed(font, drawn);
         if (cid) {
-            HPDF_UINT16 code = c.cp <= 0xFFFF ? HPDF_UINT16(c.cp) : 0;
+            HPDF_UINT16 code = HPDF_UINT16(drawn);
             const HPDF_BYTE pair[2] = {HPDF_BYTE(code >> 8), HPDF_BYTE(code)};
             ret = writeHex(s, pair, 2);
         } else {
@@ -159,6 +163,47 @@ HPDF_STATUS nextLine(RunContext& rc, LineOp& lineOp)
     return HPDF_OK;
 }
 
+// One run: font operator, annotation layout, pen, string and closing.
+HPDF_STATUS writeRun(RunContext& rc, HPDF_UINT start, HPDF_UINT end, LineOp& lineOp,
+                     HPDF_Point& savedOrigin)
+{
+    const HPDF_Page page = rc.page;
+    TextGState& gs = textState(page);
+    const HPDF_BYTE a = rc.fs->length ? rc.fs->attributes()[start] : 0;
+    const bool first = start == 0;
+    const unsigned position = a & HPDFX_ATTR_POSITION;
+    const HPDF_BYTE flags = a & (HPDFX_ATTR_ANNOTATION | HPDFX_ATTR_ANNOTATED);
+    HPDF_Font font = fontAtPosition(rc.head, position);
+    if (!font)
+        font = rc.head;
+    HPDF_STATUS ret = runFont(page, font, flags, first ? lineOp != LineOpQuote : true,
+                              first ? lineOp == LineOpNone : true);
+    if (ret == HPDF_OK && flags != rc.prevFlags)
+        ret = annotationLayout(rc, font, rc.prevFlags, flags, start, end);
+    if (ret != HPDF_OK)
+        return ret;
+    rc.prevFlags = flags;
+    const HPDF_REAL w = runWidth(rc, flags, start, end);
+    rc.advance += w;
+    const bool withLineOp = first && lineOp != LineOpNone;
+    if (withLineOp) {
+        if ((ret = nextLine(rc, lineOp)) != HPDF_OK)
+            return ret;
+        savedOrigin = rc.pen0;
+    }
+    advancePen(page, pageState(page).pen, w);
+    HPDF_Stream s = pageAttr(page)->stream;
+    if (first && lineOp == LineOpQuote
+        && (writeReal(s, gs.wordSpace, " ") != HPDF_OK || writeReal(s, gs.charSpace, " ") != HPDF_OK))
+        return HPDF_CheckError(page->error);
+    if ((ret = writeRunString(rc, font, position, start, end)) != HPDF_OK)
+        return ret;
+    const char closing[] = {' ', char(lineOp), '\n', 0};
+    if (HPDF_Stream_WriteStr(s, withLineOp && lineOp != LineOpNone ? closing : " Tj\n") != HPDF_OK)
+        return HPDF_CheckError(page->error);
+    return HPDF_OK;
+}
+
 } // namespace
 
 HPDF_STATUS internalWriteText(HPDF_Page page, bool startAtPen, LineOp lineOp)
@@ -173,52 +218,23 @@ HPDF_STATUS internalWriteText(HPDF_Page page, bool startAtPen, LineOp lineOp)
         attr->text_matrix.y = rc.pen0.y;
     }
     const HPDF_UINT len = rc.fs->length;
-    const HPDF_BYTE* attrs = rc.fs->cache ? rc.fs->attributes() : nullptr;
-    HPDF_BYTE prevFlags = 0;
-    HPDF_STATUS ret = HPDF_OK;
+    const HPDF_BYTE* attrs = len ? rc.fs->attributes() : nullptr;
     HPDF_UINT start = 0;
     do {
-        const HPDF_BYTE a = len ? attrs[start] : 0;
+        // Runs are maximal: bytes with equal attributes.
         HPDF_UINT end = start + 1;
-        while (end < len && attrs[end] == a)
+        while (end < len && attrs[end] == attrs[start])
             ++end;
         end = std::min(end, len);
-        const bool first = start == 0;
-        const unsigned position = a & HPDFX_ATTR_POSITION;
-        const HPDF_BYTE flags = a & (HPDFX_ATTR_ANNOTATION | HPDFX_ATTR_ANNOTATED);
-        HPDF_Font font = fontAtPosition(rc.head, position);
-        if (!font)
-            font = rc.head;
-        ret = runFont(page, font, flags, first ? lineOp != LineOpQuote : true,
-                      first ? lineOp == LineOpNone : true);
-        if (ret == HPDF_OK && flags != prevFlags)
-            ret = annotationLayout(rc, font, prevFlags, flags, start, end);
+        HPDF_STATUS ret = writeRun(rc, start, end, lineOp, savedOrigin);
         if (ret != HPDF_OK)
             return ret;
-        prevFlags = flags;
-        const HPDF_REAL w = runWidth(rc, flags, start, end);
-        rc.advance += w;
-        if (first && lineOp != LineOpNone) {
-            if ((ret = nextLine(rc, lineOp)) != HPDF_OK)
-                return ret;
-            savedOrigin = rc.pen0;
-        }
-        advancePen(page, ps.pen, w);
-        HPDF_Stream s = attr->stream;
-        if (first && lineOp == LineOpQuote) {
-            if (writeReal(s, gs.wordSpace, " ") != HPDF_OK || writeReal(s, gs.charSpace, " ") != HPDF_OK)
-                return HPDF_CheckError(page->error);
-        }
-        if ((ret = writeRunString(rc, font, position, start, end)) != HPDF_OK)
-            return ret;
-        const char closing[] = {' ', char(lineOp), '\n', 0};
-        if (HPDF_Stream_WriteStr(s, first && lineOp != LineOpNone ? closing : " Tj\n") != HPDF_OK)
-            return HPDF_CheckError(page->error);
         start = end;
     } while (start < len);
     ps.pendingMove = false;
     if (startAtPen || attr->text_matrix.x != savedOrigin.x || attr->text_matrix.y != savedOrigin.y) {
-        if ((ret = moveTextPosAbs(page, false, false, savedOrigin.x, savedOrigin.y)) != HPDF_OK)
+        HPDF_STATUS ret = moveTextPosAbs(page, false, false, savedOrigin.x, savedOrigin.y);
+        if (ret != HPDF_OK)
             return ret;
         ps.pen = rc.pen0;
         advancePen(page, ps.pen, rc.advance);

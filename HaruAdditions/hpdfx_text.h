@@ -8,6 +8,13 @@
  * numbers and error raising follow libharu: 0 is success, anything else is
  * the library's error number; "raised" errors also go to the document's
  * error callback.
+ *
+ * Use: HPDFX_UseUTFEncodings(pdf), then fonts from HPDF_LoadTTFontFromFile*
+ * obtained with HPDF_GetFont(pdf, name, "Modern-UTF8-H") read UTF-8 and are
+ * written Identity-H (CID = code point, with a ToUnicode map); link them
+ * with HPDFX_Font_SetReliefFont from the chain's end towards its heads.  On
+ * pages use HPDFX_Page_BeginText/EndText/GSave/GRestore and the HPDFX_ text
+ * calls, never the library's text calls, so the engine's state follows.
  */
 #ifndef HPDFX_TEXT_H
 #define HPDFX_TEXT_H

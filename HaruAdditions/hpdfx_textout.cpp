@@ -7,6 +7,8 @@ using namespace hpdfx;
 namespace hpdfx {
 namespace {
 
+const HPDF_REAL kMaxFontSize = 300;
+
 bool chainHasVertical(HPDF_Font head)
 {
     for (HPDF_Font f = head; f; f = fontAtPosition(f, 1))
@@ -124,7 +126,7 @@ HPDF_STATUS HPDFX_Page_SetFontAndSize(HPDF_Page page, HPDF_Font font, HPDF_REAL 
         return ret;
     if (!HPDF_Font_Validate(font))
         return HPDF_RaiseError(page->error, HPDF_PAGE_INVALID_FONT, 0);
-    if (size <= 0 || size > HPDF_MAX_FONTSIZE)
+    if (size <= 0 || size > kMaxFontSize)
         return HPDF_RaiseError(page->error, HPDF_PAGE_INVALID_FONT_SIZE, 0);
     if (font->mmgr != page->mmgr)
         return HPDF_RaiseError(page->error, HPDF_PAGE_INVALID_FONT, 0);

@@ -78,6 +78,102 @@ HPDF_STATUS restoreSpacing(HPDF_Page page, HPDF_REAL w0, HPDF_REAL c0, HPDF_REAL
     return ret;
 }
 
+// One text box being set: its alignment, the line pitch and the lines.
+struct TextBox {
+    HPDF_Page page;
+    TextGState& gs;
+    HPDF_Font font;
+    Box box;
+    HPDF_UINT h, v;
+    bool tatweelOption;
+    HPDF_REAL l0, w0, c0;
+    HPDF_Box bbox;
+    HPDF_REAL lineHeight = 0, room = 0, pitch = 0, y = 0;
+    bool moved = false;
+
+    HPDF_REAL width() const { return box.right - box.left; }
+
+    HPDF_INT options() const
+    {
+        return HPDFX_MEASURE_WORDWRAP | (tatweelOption ? HPDFX_MEASURE_TATWEEL : 0)
+               | ((h == 3 || h == 131) ? HPDFX_MEASURE_GLYPHS_ONLY : 0);
+    }
+
+    // Lines that fit the box height, or 0 when not even one does.
+    HPDF_UINT capacity()
+    {
+        lineHeight = (bbox.top - bbox.bottom) / 1000 * gs.size;
+        room = box.top - box.bottom - lineHeight;
+        if (room < 0)
+            return 0;
+        pitch = l0 != 0 ? std::fabs(l0) : lineHeight;
+        if (v == 3 || v == 131)
+            pitch = std::min(pitch, lineHeight);
+        const HPDF_UINT k = HPDF_UINT(room / pitch) + 1;
+        if ((v == 3 || v == 4) && k > 1)
+            pitch = room / HPDF_REAL(k - 1);
+        return k;
+    }
+
+    // One pitch above the first baseline: each line operator moves down first.
+    void placeFirstBaseline(HPDF_UINT count)
+    {
+        if ((v == 131 || v == 132) && count > 1)
+            pitch = room / HPDF_REAL(count - 1);
+        HPDF_REAL top = box.top;
+        if (l0 < 0) {
+            room = -room;
+            pitch = -pitch;
+            lineHeight = -lineHeight;
+            top = box.bottom;
+        }
+        y = gs.writingMode < 2 ? top - (pitch > 0 ? bbox.top : bbox.bottom) / 1000 * gs.size
+                               : top - lineHeight / 2;
+        if (v == 1)
+            y -= room - pitch * HPDF_REAL(count - 1);
+        else if (v == 2)
+            y -= (room - pitch * HPDF_REAL(count - 1)) / 2;
+        y += pitch;
+    }
+
+    HPDF_STATUS skipLine()
+    {
+        // An empty first line still takes its place in the box.
+        if (!moved) {
+            HPDF_STATUS ret = moveTextPosAbs(page, true, false, box.left, y);
+            if (ret != HPDF_OK)
+                return ret;
+            moved = true;
+        }
+        return HPDFX_Page_MoveToNextLine(page);
+    }
+
+    HPDF_STATUS writeLine(const char* text, const HPDFX_LineRecord& line, bool textLeft)
+    {
+        HPDF_REAL ws = w0, cs = c0;
+        const HPDF_REAL slack = width() - line.width;
+        const bool paragraphEnd = line.flags & HPDFX_LINE_END;
+        const bool justified = h == 131 || h == 132
+                               || ((h == 3 || h == 4) && ((textLeft && !paragraphEnd) || slack < 0));
+        if (justified)
+            justify(font, gs, line, slack, tatweelOption, cs, ws);
+        else if (tatweelOption && line.tatweels)
+            HPDFX_Font_SetTatweelCount(font, 0, line.tatweels, line.chars);
+        gs.wordSpace = ws;
+        gs.charSpace = cs;
+        HPDF_STATUS ret = HPDFX_Font_ConvertText(font, 0, text, line.drawn_bytes);
+        if (ret != HPDF_OK)
+            return ret;
+        if (!moved || h == 1 || h == 2) {
+            HPDF_REAL x = h == 1 ? box.left + slack : h == 2 ? box.left + slack / 2 : box.left;
+            if ((ret = moveTextPosAbs(page, true, moved, x, y)) != HPDF_OK)
+                return ret;
+            moved = true;
+        }
+        return internalWriteText(page, false, isJustifiedKind(h) ? LineOpQuote : LineOpApostrophe);
+    }
+};
+
 } // namespace
 
 extern "C" {
@@ -92,105 +188,49 @@ HPDF_STATUS HPDFX_Page_TextRect(HPDF_Page page, HPDF_REAL left, HPDF_REAL top, H
     TextGState& gs = textState(page);
     if (!gs.font)
         return HPDF_RaiseError(page->error, HPDF_PAGE_FONT_NOT_FOUND, 0);
-    HPDF_Font font = gs.font;
-    const int mode = gs.writingMode;
-    HPDF_UINT h = align & 0xFF, v = (align >> 8) & 0xFF;
-    Box box{left, top, right, bottom};
-    if (mode >= 2) {
-        std::swap(h, v);
-        box = Box{-top, right, -bottom, left};
+    TextBox tb{page, gs, gs.font, Box{left, top, right, bottom}, align & 0xFF, (align >> 8) & 0xFF,
+               (align & HPDFX_ALIGN_TATWEEL) != 0, gs.leading, gs.wordSpace, gs.charSpace,
+               fontAttr(gs.font)->fontdef->font_bbox};
+    if (gs.writingMode >= 2) {
+        std::swap(tb.h, tb.v);
+        tb.box = Box{-top, right, -bottom, left};
     }
-    const bool tatweelOption = align & HPDFX_ALIGN_TATWEEL;
-    HPDF_INT options = HPDFX_MEASURE_WORDWRAP | (tatweelOption ? HPDFX_MEASURE_TATWEEL : 0)
-                       | ((h == 3 || h == 131) ? HPDFX_MEASURE_GLYPHS_ONLY : 0);
-    const LineOp lineOp = isJustifiedKind(h) ? LineOpQuote : LineOpApostrophe;
     if (len)
         *len = 0;
-    HPDF_UINT left_ = text ? HPDFX_Font_StrLen(font, text, HPDFX_MAX_TEXT_LEN) : 0;
-    if (left_ >= HPDFX_MAX_TEXT_LEN)
+    HPDF_UINT remaining = text ? HPDFX_Font_StrLen(tb.font, text, HPDFX_MAX_TEXT_LEN) : 0;
+    if (remaining >= HPDFX_MAX_TEXT_LEN)
         return HPDF_RaiseError(page->error, HPDF_STRING_OUT_OF_RANGE, 0);
-    if (left_ == 0)
+    if (remaining == 0)
         return HPDF_OK;
-    const HPDF_REAL l0 = gs.leading, w0 = gs.wordSpace, c0 = gs.charSpace;
-    const HPDF_Box bbox = fontAttr(font)->fontdef->font_bbox;
-    HPDF_REAL lineHeight = (bbox.top - bbox.bottom) / 1000 * gs.size;
-    HPDF_REAL room = box.top - box.bottom - lineHeight;
-    if (room < 0)
+    const HPDF_UINT capacity = tb.capacity();
+    if (capacity == 0)
         return HPDF_PAGE_INSUFFICIENT_SPACE;
-    HPDF_REAL pitch = l0 != 0 ? std::fabs(l0) : lineHeight;
-    if (v == 3 || v == 131)
-        pitch = std::min(pitch, lineHeight);
-    const HPDF_UINT capacity = HPDF_UINT(room / pitch) + 1;
-    if ((v == 3 || v == 4) && capacity > 1)
-        pitch = room / HPDF_REAL(capacity - 1);
     std::vector<HPDFX_LineRecord> lines(capacity);
-    const HPDF_REAL boxWidth = box.right - box.left;
+    const HPDF_REAL sign = gs.writingMode == 1 ? -1.0f : 1.0f;
     HPDF_UINT count = HPDFX_Font_MeasureTextLines(
-        font, reinterpret_cast<const HPDF_BYTE*>(text), left_, boxWidth, gs.size,
-        mode == 1 ? -gs.charSpace : gs.charSpace, mode == 1 ? -gs.wordSpace : gs.wordSpace,
-        options, lines.data(), capacity);
+        tb.font, reinterpret_cast<const HPDF_BYTE*>(text), remaining, tb.width(), gs.size,
+        sign * gs.charSpace, sign * gs.wordSpace, tb.options(), lines.data(), capacity);
     HPDF_UINT placed = 0;
     if (count > 0) {
-        if ((v == 131 || v == 132) && count > 1)
-            pitch = room / HPDF_REAL(count - 1);
-        HPDF_REAL baseTop = box.top;
-        if (l0 < 0) {
-            room = -room;
-            pitch = -pitch;
-            lineHeight = -lineHeight;
-            baseTop = box.bottom;
-        }
-        HPDF_REAL y = mode < 2 ? baseTop - (pitch > 0 ? bbox.top : bbox.bottom) / 1000 * gs.size
-                               : baseTop - lineHeight / 2;
-        if (v == 1)
-            y -= room - pitch * HPDF_REAL(count - 1);
-        else if (v == 2)
-            y -= (room - pitch * HPDF_REAL(count - 1)) / 2;
-        y += pitch;
-        if (gs.leading != pitch)
-            ret = HPDFX_Page_SetTextLeading(page, pitch);
-        const char* at = text;
-        bool moved = false;
+        tb.placeFirstBaseline(count);
+        if (gs.leading != tb.pitch)
+            ret = HPDFX_Page_SetTextLeading(page, tb.pitch);
         for (HPDF_UINT i = 0; ret == HPDF_OK && i < count; ++i) {
             const HPDFX_LineRecord& line = lines[i];
-            placed += line.bytes;
-            left_ -= std::min<HPDF_UINT>(left_, line.bytes);
-            const bool paragraphEnd = line.flags & HPDFX_LINE_END;
+            remaining -= std::min<HPDF_UINT>(remaining, line.bytes);
             if (line.flags & HPDFX_LINE_FORM_FEED)
-                left_ = 0;
-            if (line.drawn_bytes == 0) {
-                ret = HPDFX_Page_MoveToNextLine(page);
-                at += line.bytes;
-                continue;
-            }
-            HPDF_REAL ws = w0, cs = c0;
-            const HPDF_REAL slack = boxWidth - line.width;
-            const bool justified = h == 131 || h == 132
-                                   || ((h == 3 || h == 4) && ((left_ > 0 && !paragraphEnd) || slack < 0));
-            if (justified)
-                justify(font, gs, line, slack, tatweelOption, cs, ws);
-            else if (tatweelOption && line.tatweels)
-                HPDFX_Font_SetTatweelCount(font, 0, line.tatweels, line.chars);
-            gs.wordSpace = ws;
-            gs.charSpace = cs;
-            if ((ret = HPDFX_Font_ConvertText(font, 0, at, line.drawn_bytes)) != HPDF_OK)
-                break;
-            bool move = !moved || h == 1 || h == 2;
-            HPDF_REAL x = h == 1 ? box.left + slack : h == 2 ? box.left + slack / 2 : box.left;
-            if (move && (ret = moveTextPosAbs(page, true, moved, x, y)) != HPDF_OK)
-                break;
-            moved = true;
-            ret = internalWriteText(page, false, lineOp);
-            at += line.bytes;
+                remaining = 0;
+            ret = line.drawn_bytes == 0 ? tb.skipLine() : tb.writeLine(text + placed, line, remaining > 0);
+            placed += line.bytes;
         }
     }
     if (len)
         *len = placed;
     if (ret != HPDF_OK)
         return ret;
-    if ((ret = restoreSpacing(page, w0, c0, l0)) != HPDF_OK)
+    if ((ret = restoreSpacing(page, tb.w0, tb.c0, tb.l0)) != HPDF_OK)
         return ret;
-    return left_ == 0 ? HPDF_OK : HPDF_PAGE_INSUFFICIENT_SPACE;
+    return remaining == 0 ? HPDF_OK : HPDF_PAGE_INSUFFICIENT_SPACE;
 }
 
 HPDF_STATUS HPDFX_Page_ShowTextNextLine(HPDF_Page page, const char* text)

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 #include <hpdf_doc.h>
+#include <cstdio>
 #include <memory>
+#include <unistd.h>
 #include <string>
 
 namespace {
@@ -118,6 +120,8 @@ TEST_F(EncodingTest, RegistrationFailures)
 {
     EXPECT_EQ(HPDFX_UseUTFEncodings(nullptr), HPDF_INVALID_DOCUMENT);
     EXPECT_NE(HPDFX_UseUTFEncodings(m_doc), HPDF_OK);  // names already registered
+    HPDF_ResetError(m_doc);
+    EXPECT_EQ(HPDF_UseUTFEncodings(m_doc), HPDF_OK);    // the library's own stays free
 }
 
 TEST_F(EncodingTest, ModernUtf8DocumentIsPdf16)
@@ -129,6 +133,28 @@ TEST_F(EncodingTest, ModernUtf8DocumentIsPdf16)
     HPDF_UINT32 size = 8;
     HPDF_ReadFromStream(m_doc, head, &size);
     EXPECT_EQ(std::string(reinterpret_cast<char*>(head), 8), "%PDF-1.6");
+}
+
+TEST_F(EncodingTest, InformationStringsInTheCurrentEncodingReadBack)
+{
+    ASSERT_EQ(HPDF_SetCurrentEncoder(m_doc, "Modern-UTF8-H"), HPDF_OK);
+    ASSERT_EQ(HPDF_SetInfoAttr(m_doc, HPDF_INFO_AUTHOR, "J\xC3\xBCrgen \xE6\xBC\xA2\xE5\xAD\x97"), HPDF_OK);
+    HPDF_AddPage(m_doc);
+    char path[] = "/tmp/encoding-XXXXXX.pdf";
+    int fd = mkstemps(path, 4);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    ASSERT_EQ(HPDF_SaveToFile(m_doc, path), HPDF_OK);
+    std::string info;
+    if (FILE* pipe = popen((std::string("pdfinfo -enc UTF-8 ") + path + " 2>/dev/null").c_str(), "r")) {
+        char buf[512];
+        size_t n;
+        while ((n = fread(buf, 1, sizeof buf, pipe)) > 0)
+            info.append(buf, n);
+        pclose(pipe);
+    }
+    std::remove(path);
+    EXPECT_NE(info.find("J\xC3\xBCrgen \xE6\xBC\xA2\xE5\xAD\x97"), std::string::npos) << info;
 }
 
 TEST_F(EncodingTest, ByteTypesFollowCodeSpaceOrUtfRule)
