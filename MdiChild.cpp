@@ -1,0 +1,229 @@
+#include "MdiChild.h"
+
+#include "MarkdownHighlighter.h"
+#include "Prompts.h"
+#include "Utilities.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QTextDocumentFragment>
+#include <QTextStream>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <unistd.h>
+
+namespace {
+QString s_temporaryFolder = QStringLiteral("/var/tmp");
+
+// Shows the wait cursor for as long as it lives.
+class WaitCursor {
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+} // namespace
+
+MdiChild::MdiChild()
+{
+    highlighter = new MarkdownHighlighter(document());
+    setAttribute(Qt::WA_DeleteOnClose);
+    isUntitled = true;
+    connect(document(), &QTextDocument::contentsChanged, this, &MdiChild::documentContentsChanged);
+    setStyleSheet(QStringLiteral("QTextEdit { font: 12pt \"Courier\"; }"));
+    setAcceptRichText(false);
+}
+
+MdiChild::~MdiChild()
+{
+    removeTempFile();
+    emit closing();
+}
+
+void MdiChild::newFile()
+{
+    static int sequenceNumber = 1;
+    isUntitled = true;
+    curFile = tr("document%1.txt").arg(sequenceNumber++);
+    setWindowTitle(curFile + QStringLiteral("[*]"));
+    watchModifications();
+    newTempName();
+}
+
+bool MdiChild::loadFile(const QString& a_fileName)
+{
+    QFile file(a_fileName);
+    if (!file.open(QFile::ReadOnly | QFile::Text)) {
+        Prompts::current().tell(this, QMessageBox::Warning, tr("MDI"),
+                                tr("Cannot read file %1:\n%2.").arg(a_fileName, file.errorString()));
+        return false;
+    }
+    {
+        WaitCursor wait;
+        QTextStream in(&file);
+        setPlainText(in.readAll());
+    }
+    setCurrentFile(a_fileName);
+    watchModifications();
+    newTempName();
+    return true;
+}
+
+bool MdiChild::save()
+{
+    return isUntitled ? saveAs() : saveFile(curFile);
+}
+
+bool MdiChild::saveAs()
+{
+    const QString fileName = Prompts::current().saveFileName(this, tr("Save As"), curFile);
+    if (fileName.isEmpty())
+        return false;
+    return saveFile(fileName);
+}
+
+bool MdiChild::saveFile(const QString& a_fileName)
+{
+    // Written beside the old file and renamed over it on commit, so a failed
+    // write never leaves a truncated document behind.
+    QSaveFile file(a_fileName);
+    bool written = file.open(QFile::WriteOnly | QFile::Text);
+    if (written) {
+        WaitCursor wait;
+        QTextStream out(&file);
+        out << toPlainText();
+        out.flush();
+        written = out.status() == QTextStream::Ok && file.commit();
+    }
+    if (!written) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        Prompts::current().tell(this, QMessageBox::Warning, tr("MDI"),
+                                tr("Cannot write file %1:\n%2.").arg(a_fileName, reason));
+        return false;
+    }
+    setCurrentFile(a_fileName);
+    return true;
+}
+
+QString MdiChild::userFriendlyCurrentFile() const
+{
+    return strippedName(curFile);
+}
+
+QString MdiChild::strippedName(const QString& a_fullFileName)
+{
+    return QFileInfo(a_fullFileName).fileName();
+}
+
+bool MdiChild::hasSelection() const
+{
+    return textCursor().hasSelection();
+}
+
+void MdiChild::setTemporaryFolder(const QString& a_folder)
+{
+    s_temporaryFolder = a_folder;
+}
+
+void MdiChild::markdownSelection(const char* a_prefix, const char* a_suffix)
+{
+    QTextCursor cursor = textCursor();
+    cursor.beginEditBlock();
+    QString text = cursor.selection().toPlainText();
+    if (text.isEmpty()) {
+        cursor.select(QTextCursor::WordUnderCursor);
+        text = cursor.selection().toPlainText();
+    }
+    cursor.removeSelectedText();
+    cursor.insertText(QString::fromUtf8(a_prefix) + text + QString::fromUtf8(a_suffix));
+    cursor.endEditBlock();
+}
+
+void MdiChild::insertText(const char* a_text)
+{
+    QTextCursor cursor = textCursor();
+    cursor.beginEditBlock();
+    cursor.insertText(QString::fromUtf8(a_text));
+    cursor.endEditBlock();
+}
+
+void MdiChild::del()
+{
+    QTextCursor cursor = textCursor();
+    if (!cursor.hasSelection())
+        return;
+    cursor.beginEditBlock();
+    cursor.removeSelectedText();
+    cursor.endEditBlock();
+}
+
+void MdiChild::closeEvent(QCloseEvent* a_event)
+{
+    if (maybeSave())
+        a_event->accept();
+    else
+        a_event->ignore();
+}
+
+void MdiChild::documentWasModified()
+{
+    setWindowModified(document()->isModified());
+}
+
+void MdiChild::setCurrentFile(const QString& a_fileName)
+{
+    curFile = QFileInfo(a_fileName).canonicalFilePath();
+    isUntitled = false;
+    document()->setModified(false);
+    setWindowModified(false);
+    setWindowTitle(userFriendlyCurrentFile() + QStringLiteral("[*]"));
+}
+
+bool MdiChild::maybeSave()
+{
+    if (!document()->isModified())
+        return true;
+    const QMessageBox::StandardButton answer = Prompts::current().ask(
+        this, QMessageBox::Warning, tr("MDI"),
+        tr("'%1' has been modified.\nDo you want to save your changes?").arg(userFriendlyCurrentFile()),
+        QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+    if (answer == QMessageBox::Save)
+        return save();
+    return answer != QMessageBox::Cancel;
+}
+
+void MdiChild::newTempName()
+{
+    removeTempFile();
+    QByteArray path = QFile::encodeName(s_temporaryFolder + QStringLiteral("/tmpfile-XXXXXX.pdf"));
+    const int descriptor = ::mkstemps(path.data(), 4);
+    if (descriptor < 0) {
+        // Without its file the document simply has no preview.
+        YQ_LOG_ERROR("error:   Cannot make the preview file %s: %s", path.constData(), std::strerror(errno));
+        return;
+    }
+    ::close(descriptor);
+    tmpFile = QFile::decodeName(path);
+}
+
+void MdiChild::removeTempFile()
+{
+    if (tmpFile.isEmpty())
+        return;
+    ::unlink(QFile::encodeName(tmpFile).constData());
+    tmpFile.clear();
+}
+
+void MdiChild::watchModifications()
+{
+    connect(document(), &QTextDocument::contentsChanged, this, &MdiChild::documentWasModified,
+            Qt::UniqueConnection);
+    documentWasModified();
+}

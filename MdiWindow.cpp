@@ -1,0 +1,133 @@
+#include "MdiWindow.h"
+
+#include "Folders.h"
+#include "ui_MainWindow.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QSignalMapper>
+
+namespace {
+const char* const kToolBarStyleSheet =
+    "QToolBar:!active{ border: 0px; background-color: #F6F6F6; }"
+    "QToolBar:active{ border: 0px; background-color: qlineargradient(x1: 0, y1: 0, x2: 0, y2: 1, "
+    "stop: 0 #d4d5d6, stop: 1 #cacbcc); }";
+} // namespace
+
+MdiWindow::MdiWindow(QWidget* a_parent)
+    : QMainWindow(a_parent)
+{
+    for (QAction*& recent : recentFileActions) {
+        recent = new QAction(this);
+        recent->setVisible(false);
+        connect(recent, &QAction::triggered, this, &MdiWindow::openRecentFile);
+    }
+}
+
+MdiWindow::~MdiWindow()
+{
+    detachDocuments();
+}
+
+// The widget tree, document windows included, is destroyed after this
+// object's own part is gone; no signal may reach the main window then. So
+// the children are cut off and the documents go first, without a question.
+void MdiWindow::detachDocuments()
+{
+    for (QObject* child : findChildren<QObject*>())
+        child->disconnect(this);
+    if (mdiArea)
+        qDeleteAll(mdiArea->subWindowList());
+}
+
+void MdiWindow::init(Ui_MainWindow* a_ui, UiContext* a_uiContext)
+{
+    createDataLocations();
+    ui = a_ui;
+    uiContext = a_uiContext;
+    mdiArea = ui->mdiArea;
+    connect(mdiArea, &QMdiArea::subWindowActivated, this, &MdiWindow::updateActions);
+    connect(mdiArea, &QMdiArea::subWindowActivated, this, &MdiWindow::updatePreview);
+    connect(mdiArea, &QMdiArea::subWindowActivated, this, &MdiWindow::updateProjectSettingsOnTextChange);
+    subWindowMapper = new QSignalMapper(this);
+    connect(subWindowMapper, &QSignalMapper::mappedWidget, this, &MdiWindow::setActiveSubWindow);
+    connectActions();
+
+    // The docks' own toggles stand in for the form's two view actions.
+    QAction* previewToggle = ui->previewDock->toggleViewAction();
+    QAction* projectToggle = ui->projectDock->toggleViewAction();
+    previewToggle->setIcon(ui->actionPreview->icon());
+    projectToggle->setIcon(ui->actionProject->icon());
+    ui->viewToolBar->addAction(previewToggle);
+    ui->viewToolBar->addAction(projectToggle);
+    ui->viewToolBar->removeAction(ui->actionPreview);
+    ui->viewToolBar->removeAction(ui->actionProject);
+
+    connectPanels();
+    autoRefresh = ui->previewAutoRefresh->isChecked();
+    setAcceptDrops(true);
+    populateProjectDialogValues();
+    statusBar()->showMessage(tr("Ready"));
+    updateActions();
+    setStyleSheet(kToolBarStyleSheet);
+    ui->projectDock->raise();
+    readSettings();
+    removeUnusedDocks();
+}
+
+// The tool bar dock, the event log, the console and the inspector docks stay
+// alive as children but leave the layout, and the debug menu leaves the bar.
+void MdiWindow::removeUnusedDocks()
+{
+    ui->macToolbar->hide();
+    ui->eventLogDock->hide();
+    ui->consoleDock->hide();
+    menuBar()->removeAction(ui->menu_Debug_Test->menuAction());
+    for (QDockWidget* dock : {ui->macToolbar, ui->eventLogDock, ui->consoleDock, ui->legacyProjectDock,
+                              ui->objectsDock, ui->propertiesDock})
+        removeDockWidget(dock);
+}
+
+// Slots whose work comes with export and preview, the project panels, the
+// inspector and the update dialog. Empty until then.
+void MdiWindow::exportPDF() {}
+void MdiWindow::handleRequest() {}
+void MdiWindow::updatePreview() {}
+void MdiWindow::setWebPreviewURL(QString) {}
+void MdiWindow::reloadWebPreview() {}
+void MdiWindow::refreshWebPreview() {}
+void MdiWindow::refreshPreviewNow() {}
+void MdiWindow::setAutoRefreshEnabled(bool) {}
+void MdiWindow::newStyle() {}
+void MdiWindow::deleteStyle() {}
+void MdiWindow::newTemplate() {}
+void MdiWindow::deleteTemplate() {}
+void MdiWindow::newPalette() {}
+void MdiWindow::editPalette() {}
+void MdiWindow::paletteChanged() {}
+void MdiWindow::templateChanged() {}
+void MdiWindow::pageMarginsChanged() {}
+void MdiWindow::removeTemplateItem() {}
+void MdiWindow::addTemplateItem() {}
+void MdiWindow::moveTemplateItemUp() {}
+void MdiWindow::moveTemplateItemDown() {}
+void MdiWindow::support() {}
+void MdiWindow::website() {}
+void MdiWindow::changeRootObject(const QModelIndex&) {}
+void MdiWindow::changePropertiesObject(const QModelIndex&) {}
+void MdiWindow::checkForUpdates() {}
+void MdiWindow::checkProgress(qint64, qint64) {}
+void MdiWindow::checkFinished() {}
+void MdiWindow::downloadUpdate() {}
+void MdiWindow::downloadProgress(qint64, qint64) {}
+void MdiWindow::downloadFinished() {}
+void MdiWindow::installUpdate() {}
+void MdiWindow::installProgress(qint64, qint64) {}
+void MdiWindow::installFinished() {}
+void MdiWindow::restart() {}
+void MdiWindow::updateProjectSettingsOnWidgetChange() {}
+void MdiWindow::updateProjectSettingsOnTextChange() {}
+void MdiWindow::saveProject() {}
+void MdiWindow::populateProjectDialogValues() {}
+void MdiWindow::passwordShow() {}
+void MdiWindow::passwordHide() {}

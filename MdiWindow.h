@@ -1,0 +1,175 @@
+#pragma once
+
+#include <QByteArray>
+#include <QMainWindow>
+#include <QModelIndex>
+#include <QNetworkAccessManager>
+#include <QString>
+#include <string>
+
+class MdiChild;
+class QAction;
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+class QNetworkReply;
+class QSignalMapper;
+class QTcpServer;
+class Ui_MainWindow;
+class UiContext;
+
+// The main window: the document area with its tabs, the project and preview
+// docks, and the slots behind every action and panel of the form.
+class MdiWindow : public QMainWindow {
+    Q_OBJECT
+
+public:
+    explicit MdiWindow(QWidget* a_parent = nullptr);
+    ~MdiWindow() override;
+
+    // Binds the built form and its owner to the window; called once at start-up.
+    void init(Ui_MainWindow* a_ui, UiContext* a_uiContext);
+
+    // True when a document window shows the file afterwards.
+    bool openFile(const QString& a_fileName);
+    MdiChild* activeMdiChild() const;
+    // The sub-window showing the file (under any path leading to it), or null.
+    QMdiSubWindow* findMdiChild(const QString& a_fileName) const;
+    bool loadFile(const QString& a_fileName);
+    // Puts the file first in the recent files.
+    void setCurrentFile(const QString& a_fileName);
+    void updateRecentFileActions();
+    void readSettings();
+    void writeSettings();
+
+protected:
+    void closeEvent(QCloseEvent* a_event) override;
+    void dragEnterEvent(QDragEnterEvent* a_event) override;
+    void dropEvent(QDropEvent* a_event) override;
+
+public slots:
+    void newFile();
+    void open();
+    void save();
+    void saveAs();
+    void exportPDF();
+    void handleRequest();
+    void updatePreview();
+    void setWebPreviewURL(QString fileName);
+    void reloadWebPreview();
+    void refreshWebPreview();
+    void refreshPreviewNow();
+    void setAutoRefreshEnabled(bool a_enable);
+    void setToolbarLabelsEnabled(bool a_enable);
+    void setToolbarSmall(bool a_small);
+    void newStyle();
+    void deleteStyle();
+    void newTemplate();
+    void deleteTemplate();
+    void newPalette();
+    void editPalette();
+    void paletteChanged();
+    void templateChanged();
+    void pageMarginsChanged();
+    void removeTemplateItem();
+    void addTemplateItem();
+    void moveTemplateItemUp();
+    void moveTemplateItemDown();
+    void cut();
+    void copy();
+    void paste();
+    void bold();
+    void italic();
+    void quote();
+    void code();
+    void heading1();
+    void heading2();
+    void heading3();
+    void heading4();
+    void hyperlink();
+    void image();
+    void unorderedList();
+    void orderedList();
+    void horizontalRule();
+    void timestamp();
+    void pageNumber();
+    void pageCount();
+    void date();
+    void time();
+    void tableOfContents();
+    void options();
+    void saveAll();
+    void selectAll();
+    void del();
+    void undo();
+    void redo();
+    void find();
+    void findNext();
+    void findPrevious();
+    void goToLine();
+    void support();
+    void website();
+    void cascadeSubWindows();
+    void tileSubWindows();
+    void tabSubWindows();
+    void updateActions();
+    MdiChild* createMdiChild();
+    void switchLayoutDirection();
+    void setActiveSubWindow(QWidget* window);
+    void changeRootObject(const QModelIndex& index);
+    void changePropertiesObject(const QModelIndex& index);
+    void checkForUpdates();
+    void checkProgress(qint64 bytesReceived, qint64 bytesTotal);
+    void checkFinished();
+    void downloadUpdate();
+    void downloadProgress(qint64 bytesReceived, qint64 bytesTotal);
+    void downloadFinished();
+    void installUpdate();
+    void installProgress(qint64 bytesReceived, qint64 bytesTotal);
+    void installFinished();
+    void restart();
+    void updateProjectSettingsOnWidgetChange();
+    void updateProjectSettingsOnTextChange();
+
+private slots:
+    void saveProject();
+
+public slots:
+    void populateProjectDialogValues();
+    void passwordShow();
+    void passwordHide();
+    void openRecentFile();
+
+private:
+    void connectActions();
+    void connectPanels();
+    void removeUnusedDocks();
+    void rebuildViewMenu(MdiChild* a_active);
+    void addWindowEntry(QMenu* a_menu, int a_position, QMdiSubWindow* a_window, MdiChild* a_active);
+    void rebuildFileMenu();
+    void fileSaved(MdiChild* a_child);
+    bool confirmMoreDroppedFiles();
+    void detachDocuments();
+
+    static const int MaxRecentFiles = 5;
+    QAction* recentFileActions[MaxRecentFiles] = {};
+    QAction* recentFileSeparator = nullptr;
+    bool previewBusy = false;
+    bool previewPending = false;
+    bool autoRefresh = false;
+    bool updatingMetadata = false;
+    bool populatingPanels = false;
+    bool paletteIsNew = false;
+    QByteArray previewData;
+    QTcpServer* previewServer = nullptr;
+    QMdiArea* mdiArea = nullptr;
+    QSignalMapper* subWindowMapper = nullptr;
+    Ui_MainWindow* ui = nullptr;
+    UiContext* uiContext = nullptr;
+    QString previewFileName;
+    QNetworkAccessManager networkManager;
+    QNetworkReply* updateCheckReply = nullptr;
+    QNetworkReply* updateDownloadReply = nullptr;
+    std::string latestVersion;
+    std::string latestVersionUrl;
+};

@@ -1,0 +1,319 @@
+#include "MdiChild.h"
+#include "ScriptedPrompts.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTextCursor>
+#include <gtest/gtest.h>
+
+namespace {
+void writeFile(const QString& a_path, const QByteArray& a_bytes)
+{
+    QFile file(a_path);
+    ASSERT_TRUE(file.open(QFile::WriteOnly));
+    file.write(a_bytes);
+}
+
+QByteArray readFile(const QString& a_path)
+{
+    QFile file(a_path);
+    return file.open(QFile::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void runDeferredDeletes()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+class DocumentWindow : public ::testing::Test {
+protected:
+    QString path(const char* a_name) const { return m_dir.filePath(QString::fromUtf8(a_name)); }
+    QString makeFile(const char* a_name, const QByteArray& a_bytes)
+    {
+        writeFile(path(a_name), a_bytes);
+        return path(a_name);
+    }
+
+    QTemporaryDir m_dir;
+    ScriptedPrompts m_prompts;
+};
+
+int untitledNumber(const MdiChild& a_child)
+{
+    const QRegularExpressionMatch match =
+        QRegularExpression(QStringLiteral("^document(\\d+)\\.txt$")).match(a_child.currentFile());
+    return match.hasMatch() ? match.captured(1).toInt() : -1;
+}
+
+TEST_F(DocumentWindow, UntitledDocumentsAreNumberedAndNumbersAreNotReused)
+{
+    int first = 0;
+    {
+        MdiChild one;
+        one.newFile();
+        first = untitledNumber(one);
+        ASSERT_GT(first, 0);
+        EXPECT_EQ(one.windowTitle(), one.currentFile() + QStringLiteral("[*]"));
+    }
+    MdiChild loaded;
+    ASSERT_TRUE(loaded.loadFile(makeFile("a.md", "x")));
+    MdiChild two;
+    two.newFile();
+    EXPECT_EQ(untitledNumber(two), first + 1);
+}
+
+TEST_F(DocumentWindow, LoadingNamesTheDocumentByItsCanonicalPath)
+{
+    const QString real = makeFile("notes.md", "# Notes\nline two\n");
+    ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("sub")));
+    const QString indirect = path("sub/../link.md");
+    ASSERT_TRUE(QFile::link(real, path("link.md")));
+
+    MdiChild child;
+    ASSERT_TRUE(child.loadFile(indirect));
+    EXPECT_EQ(child.toPlainText(), QStringLiteral("# Notes\nline two\n"));
+    EXPECT_EQ(child.currentFile(), QFileInfo(real).canonicalFilePath());
+    EXPECT_EQ(child.windowTitle(), QStringLiteral("notes.md[*]"));
+    EXPECT_FALSE(child.isWindowModified());
+    EXPECT_FALSE(child.document()->isModified());
+    EXPECT_TRUE(m_prompts.notices.isEmpty());
+}
+
+TEST_F(DocumentWindow, AFileThatCannotBeReadIsReportedAndChangesNothing)
+{
+    MdiChild child;
+    EXPECT_FALSE(child.loadFile(path("missing.md")));
+    ASSERT_EQ(m_prompts.notices.size(), 1);
+    EXPECT_TRUE(m_prompts.notices[0].startsWith(QStringLiteral("MDI|Cannot read file ") + path("missing.md")));
+    EXPECT_TRUE(child.tmpFileName().isEmpty());
+}
+
+TEST_F(DocumentWindow, SavingWritesTheTextAndClearsTheModifiedMark)
+{
+    MdiChild child;
+    ASSERT_TRUE(child.loadFile(makeFile("a.md", "old")));
+    child.setPlainText(QStringLiteral("new text\nsecond"));
+    child.document()->setModified(true);
+    ASSERT_TRUE(child.isWindowModified());
+
+    EXPECT_TRUE(child.save());
+    EXPECT_EQ(readFile(path("a.md")), QByteArray("new text\nsecond"));
+    EXPECT_FALSE(child.isWindowModified());
+    EXPECT_TRUE(m_prompts.notices.isEmpty());
+}
+
+TEST_F(DocumentWindow, AFailedSaveIsShownAndKeepsTheDocumentModified)
+{
+    ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("gone")));
+    MdiChild child;
+    ASSERT_TRUE(child.loadFile(makeFile("gone/a.md", "old")));
+    const QString name = child.currentFile();
+    ASSERT_TRUE(QDir(path("gone")).removeRecursively());
+    child.insertText("edit ");
+
+    EXPECT_FALSE(child.save());
+    ASSERT_EQ(m_prompts.notices.size(), 1);
+    EXPECT_TRUE(m_prompts.notices[0].startsWith(QStringLiteral("MDI|Cannot write file ") + name));
+    EXPECT_TRUE(child.document()->isModified());
+    EXPECT_TRUE(child.isWindowModified());
+    EXPECT_EQ(child.currentFile(), name);
+}
+
+TEST_F(DocumentWindow, AFailedSaveLeavesTheOldFileWhole)
+{
+    const QString target = makeFile("kept.md", "original");
+    MdiChild child;
+    ASSERT_TRUE(child.loadFile(target));
+    child.insertText("changed ");
+    // A folder in the way of the new name makes the write fail.
+    ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("blocked.md")));
+    EXPECT_FALSE(child.saveFile(path("blocked.md")));
+    EXPECT_EQ(readFile(target), QByteArray("original"));
+    EXPECT_EQ(child.currentFile(), QFileInfo(target).canonicalFilePath());
+}
+
+TEST_F(DocumentWindow, CancellingSaveAsKeepsTheDocumentUntitledAndModified)
+{
+    MdiChild child;
+    child.newFile();
+    const QString name = child.currentFile();
+    child.insertText("text");
+    EXPECT_FALSE(child.save());
+    ASSERT_EQ(m_prompts.proposedNames, QStringList{name});
+    EXPECT_EQ(child.currentFile(), name);
+    EXPECT_TRUE(child.isWindowModified());
+
+    m_prompts.fileNames.push_back(path("named.md"));
+    EXPECT_TRUE(child.save());
+    EXPECT_EQ(child.userFriendlyCurrentFile(), QStringLiteral("named.md"));
+    EXPECT_EQ(readFile(path("named.md")), QByteArray("text"));
+}
+
+struct SaveQuestionCase {
+    QMessageBox::StandardButton answer;
+    bool untitled;
+    bool closes;
+    bool written;
+};
+
+class SaveQuestion : public DocumentWindow, public ::testing::WithParamInterface<SaveQuestionCase> {};
+
+TEST_P(SaveQuestion, DecidesWhetherTheWindowCloses)
+{
+    QPointer<MdiChild> child = new MdiChild;
+    if (GetParam().untitled)
+        child->newFile();
+    else
+        ASSERT_TRUE(child->loadFile(makeFile("q.md", "old")));
+    child->insertText("new ");
+    m_prompts.answers.push_back(GetParam().answer);
+
+    EXPECT_EQ(child->close(), GetParam().closes);
+    ASSERT_EQ(m_prompts.questions.size(), 1);
+    EXPECT_TRUE(m_prompts.questions[0].startsWith(QStringLiteral("MDI|'")));
+    EXPECT_TRUE(m_prompts.questions[0].endsWith(QStringLiteral("' has been modified.\nDo you want to save your changes?")));
+    EXPECT_EQ(m_prompts.askedButtons, QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+    if (!GetParam().untitled) {
+        EXPECT_EQ(readFile(path("q.md")), GetParam().written ? QByteArray("new old") : QByteArray("old"));
+    }
+    runDeferredDeletes();
+    EXPECT_EQ(child.isNull(), GetParam().closes);
+    delete child.data();
+}
+
+const SaveQuestionCase s_saveQuestionCases[] = {
+    {QMessageBox::Save, false, true, true},
+    {QMessageBox::Discard, false, true, false},
+    {QMessageBox::Cancel, false, false, false},
+    // Save on an untitled document whose Save As is cancelled refuses the close.
+    {QMessageBox::Save, true, false, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Answers, SaveQuestion, ::testing::ValuesIn(s_saveQuestionCases));
+
+TEST_F(DocumentWindow, AnUnmodifiedDocumentClosesWithoutAQuestion)
+{
+    QPointer<MdiChild> child = new MdiChild;
+    child->newFile();
+    EXPECT_TRUE(child->close());
+    EXPECT_TRUE(m_prompts.questions.isEmpty());
+    runDeferredDeletes();
+    EXPECT_TRUE(child.isNull());
+}
+
+struct EditCase {
+    const char* name;
+    void (MdiChild::*command)();
+    const char* text;
+    int selectionStart;
+    int selectionEnd;
+    const char* expected;
+};
+
+void PrintTo(const EditCase& a_case, std::ostream* a_out)
+{
+    *a_out << a_case.name;
+}
+
+const EditCase s_editCases[] = {
+    {"bold selection", &MdiChild::bold, "a word b", 2, 6, "a **word** b"},
+    {"bold word under cursor", &MdiChild::bold, "a word b", 4, 4, "a **word** b"},
+    {"bold nothing", &MdiChild::bold, "", 0, 0, "****"},
+    {"italic", &MdiChild::italic, "x", 0, 1, "*x*"},
+    {"quote", &MdiChild::quote, "x", 0, 1, "`x`"},
+    {"heading1", &MdiChild::heading1, "Title", 0, 5, "# Title #"},
+    {"heading2", &MdiChild::heading2, "Title", 0, 5, "## Title ##"},
+    {"heading3", &MdiChild::heading3, "Title", 0, 5, "### Title ###"},
+    {"heading4", &MdiChild::heading4, "Title", 0, 5, "#### Title ####"},
+    {"horizontal rule", &MdiChild::horizontalRule, "ab", 1, 1, "a----------b"},
+    {"timestamp replaces selection", &MdiChild::timestamp, "abc", 1, 2, "a[TIMESTAMP]c"},
+    {"page number", &MdiChild::pageNumber, "", 0, 0, "[PAGENUM]"},
+    {"page count", &MdiChild::pageCount, "", 0, 0, "[PAGECOUNT]"},
+    {"delete selection", &MdiChild::del, "abcd", 1, 3, "ad"},
+};
+
+class EditingCommands : public ::testing::TestWithParam<EditCase> {};
+
+TEST_P(EditingCommands, ChangeTheTextInOneUndoStep)
+{
+    const EditCase& edit = GetParam();
+    MdiChild child;
+    child.setPlainText(QString::fromUtf8(edit.text));
+    QTextCursor cursor = child.textCursor();
+    cursor.setPosition(edit.selectionStart);
+    cursor.setPosition(edit.selectionEnd, QTextCursor::KeepAnchor);
+    child.setTextCursor(cursor);
+
+    (child.*edit.command)();
+    EXPECT_EQ(child.toPlainText(), QString::fromUtf8(edit.expected));
+    child.undo();
+    EXPECT_EQ(child.toPlainText(), QString::fromUtf8(edit.text));
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, EditingCommands, ::testing::ValuesIn(s_editCases));
+
+TEST(DocumentWindowEditing, DeleteWithoutSelectionDoesNothing)
+{
+    MdiChild child;
+    child.setPlainText(QStringLiteral("abc"));
+    child.del();
+    EXPECT_EQ(child.toPlainText(), QStringLiteral("abc"));
+    EXPECT_FALSE(child.document()->isUndoAvailable());
+}
+
+TEST_F(DocumentWindow, EachWindowOwnsATemporaryPdfRemovedBeforeClosingIsSignalled)
+{
+    QString names[2];
+    bool goneWhenClosing = false;
+    {
+        MdiChild one;
+        one.newFile();
+        MdiChild two;
+        ASSERT_TRUE(two.loadFile(makeFile("b.md", "b")));
+        names[0] = one.tmpFileName();
+        names[1] = two.tmpFileName();
+        for (const QString& name : names) {
+            EXPECT_TRUE(QRegularExpression(QStringLiteral("^/var/tmp/tmpfile-......\\.pdf$")).match(name).hasMatch())
+                << name.toStdString();
+            EXPECT_TRUE(QFileInfo::exists(name));
+        }
+        EXPECT_NE(names[0], names[1]);
+        QObject::connect(&one, &MdiChild::closing, [&] { goneWhenClosing = !QFileInfo::exists(names[0]); });
+    }
+    EXPECT_TRUE(goneWhenClosing);
+    EXPECT_FALSE(QFileInfo::exists(names[1]));
+}
+
+TEST_F(DocumentWindow, ATemporaryPdfThatCannotBeMadeIsReportedOnceAndTheDocumentStillWorks)
+{
+    CapturingLogger logger;
+    MdiChild::setTemporaryFolder(path("no-such-folder"));
+    MdiChild child;
+    child.newFile();
+    MdiChild::setTemporaryFolder(QStringLiteral("/var/tmp"));
+
+    EXPECT_TRUE(child.tmpFileName().isEmpty());
+    ASSERT_EQ(logger.errors.size(), 1);
+    EXPECT_TRUE(logger.errors[0].contains(QStringLiteral("no-such-folder")));
+    child.insertText("still editable");
+    m_prompts.fileNames.push_back(path("saved.md"));
+    EXPECT_TRUE(child.save());
+    EXPECT_EQ(logger.errors.size(), 1);
+    EXPECT_TRUE(m_prompts.notices.isEmpty());
+}
+
+TEST(DocumentWindowSignals, ContentChangesAreRelayed)
+{
+    MdiChild child;
+    int changes = 0;
+    QObject::connect(&child, &MdiChild::documentContentsChanged, [&] { ++changes; });
+    child.insertText("a");
+    child.insertText("b");
+    EXPECT_EQ(changes, 2);
+}
+} // namespace
