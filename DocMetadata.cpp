@@ -1,0 +1,224 @@
+#include "DocMetadata.h"
+
+#include "StringUtils.h"
+#include "Utilities.h"
+
+#include <QSettings>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+const char kDefaultPasswordKey[] = "Kq7#vZ2m!R";
+const size_t kPasswordKeyLength = 10;
+const std::string kDottedLine = std::string(55, '.') + "\n";
+
+struct StandardEntry {
+    const char* key;
+    const char* label;
+    std::string MetadataFields::*field;
+};
+
+const StandardEntry kStandardEntries[] = {
+    {"title", "Title:      ", &MetadataFields::title},
+    {"subtitle", "Subtitle:   ", &MetadataFields::subtitle},
+    {"version", "Version:    ", &MetadataFields::version},
+    {"author", "Author:     ", &MetadataFields::author},
+    {"company", "Company:    ", &MetadataFields::company},
+    {"address", "Address:    ", &MetadataFields::address},
+    {"copyright", "Copyright:  ", &MetadataFields::copyright},
+    {"password", "Password:   ", &MetadataFields::password},
+    {"comment", "Comment:    ", &MetadataFields::comment},
+};
+
+bool isAsciiAlnum(char a_c)
+{
+    return (a_c >= 'a' && a_c <= 'z') || (a_c >= 'A' && a_c <= 'Z') || (a_c >= '0' && a_c <= '9');
+}
+
+bool isKeyChar(char a_c) { return isAsciiAlnum(a_c) || a_c == '_' || a_c == '-'; }
+
+std::string asciiLower(std::string a_text)
+{
+    for (char& c : a_text)
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+    return a_text;
+}
+
+// Runs of blanks shrink to one, blanks opening a continuation line go.
+std::string cleanValue(const char* a_raw, size_t a_size)
+{
+    std::string value;
+    value.reserve(a_size);
+    for (size_t i = 0; i < a_size; ++i) {
+        if (a_raw[i] == ' ' && !value.empty() && (value.back() == ' ' || value.back() == '\n'))
+            continue;
+        value += a_raw[i];
+    }
+    return trim(value);
+}
+
+class BlockReader {
+public:
+    BlockReader(const char* a_text, size_t a_size) : m_text(a_text), m_size(a_size) {}
+
+    // The body offset; every key line read is added to a_store.
+    size_t read(DocConvert::MetaData& a_store, int& a_entries);
+
+private:
+    bool at(size_t a_pos, char a_c) const { return a_pos < m_size && m_text[a_pos] == a_c; }
+    size_t lineStart(size_t a_pos) const;
+    size_t valueEnd(size_t a_pos) const;
+
+    const char* m_text;
+    size_t m_size;
+};
+
+size_t BlockReader::lineStart(size_t a_pos) const
+{
+    while (a_pos > 0 && m_text[a_pos - 1] != '\n')
+        --a_pos;
+    return a_pos;
+}
+
+// The line feed that no blank follows, or the end of the text.
+size_t BlockReader::valueEnd(size_t a_pos) const
+{
+    while (a_pos < m_size && !(m_text[a_pos] == '\n' && !at(a_pos + 1, ' ')))
+        ++a_pos;
+    return a_pos;
+}
+
+size_t BlockReader::read(DocConvert::MetaData& a_store, int& a_entries)
+{
+    size_t i = (m_size > 4 && std::memcmp(m_text, "---\n", 4) == 0) ? 4 : 0;
+    for (; i < m_size; ++i) {
+        if (isAsciiAlnum(m_text[i])) {
+            size_t keyEnd = i;
+            while (keyEnd < m_size && isKeyChar(m_text[keyEnd]))
+                ++keyEnd;
+            if (!at(keyEnd, ':'))
+                return lineStart(i);
+            size_t valueStart = keyEnd + 1;
+            while (at(valueStart, ' '))
+                ++valueStart;
+            const size_t end = valueEnd(valueStart);
+            a_store.AddValue(asciiLower(std::string(m_text + i, keyEnd - i)), std::string(m_text + i, valueStart - i),
+                             cleanValue(m_text + valueStart, end - valueStart));
+            ++a_entries;
+            i = end;
+        }
+        if (at(i, '\n') && at(i + 1, '\n'))
+            return i + 1;
+    }
+    return m_size;
+}
+
+bool isValidPasswordKey(const QByteArray& a_key)
+{
+    return size_t(a_key.size()) == kPasswordKeyLength &&
+           std::all_of(a_key.begin(), a_key.end(), [](char a_c) { return (unsigned char)a_c < 0x80; });
+}
+
+std::string joinValueLines(const std::string& a_value, size_t a_indent)
+{
+    std::string joined;
+    const std::vector<std::string> lines = split(a_value, '\n');
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (i > 0)
+            joined += "\n" + std::string(a_indent, ' ');
+        joined += lines[i];
+    }
+    return trim(joined);
+}
+
+bool isDefaultTemplate(const std::string& a_choice)
+{
+    return a_choice == "Default.template" || a_choice == "Default";
+}
+
+} // namespace
+
+void DocConvert::MetaData::AddValue(std::string a_key, std::string a_prefix, std::string a_value)
+{
+    keys.erase(std::remove(keys.begin(), keys.end(), a_key), keys.end());
+    keys.push_back(a_key);
+    values[a_key] = MetaValue{std::move(a_prefix), std::move(a_value)};
+}
+
+int DocConvert::ExtractMetadataValues(unsigned long a_size, const char* a_text, MetaData& a_store)
+{
+    if (!a_text)
+        return 0;
+    int entries = 0;
+    const size_t offset = BlockReader(a_text, a_size).read(a_store, entries);
+    return entries == 0 ? 0 : int(offset);
+}
+
+const char* defaultMetadataPasswordKey() { return kDefaultPasswordKey; }
+
+std::string metadataPasswordKey()
+{
+    static QByteArray s_reportedKey;
+    const QByteArray key = QSettings("Klevonaris", "Tarnivelle").value("MetadataPasswordKey").toString().toUtf8();
+    if (key.isEmpty() || isValidPasswordKey(key))
+        return key.isEmpty() ? kDefaultPasswordKey : key.toStdString();
+    if (key != s_reportedKey) {
+        YQ_LOG_ERROR("error:   MetadataPasswordKey \"%s\" is not ten ASCII characters; using the built-in key",
+                     key.constData());
+        s_reportedKey = key;
+    }
+    return kDefaultPasswordKey;
+}
+
+std::string DocConvert::CryptPassword(const std::string& a_stored)
+{
+    const std::string key = metadataPasswordKey();
+    std::string password;
+    for (size_t j = 0; j < a_stored.size(); j += 2) {
+        const std::string pair = a_stored.substr(j, 2);
+        char* end = nullptr;
+        const unsigned long number = std::strtoul(pair.c_str(), &end, 16);
+        if (end == pair.c_str())
+            continue;
+        password += char((number ^ (unsigned char)key[(j / 2) % kPasswordKeyLength]) & 0xFF);
+    }
+    return password;
+}
+
+std::string scramblePassword(const std::string& a_password)
+{
+    const std::string key = metadataPasswordKey();
+    std::string stored;
+    for (size_t i = 0; i < a_password.size(); ++i)
+        stored += int2hex<unsigned char>((unsigned char)(a_password[i] ^ key[i % kPasswordKeyLength]));
+    return stored;
+}
+
+std::string composeMetadataBlock(const std::string& a_document, const MetadataFields& a_fields,
+                                 const std::string& a_templateChoice)
+{
+    DocConvert::MetaData store;
+    for (const StandardEntry& entry : kStandardEntries)
+        store.AddValue(entry.key, entry.label, "");
+    const int bodyOffset = DocConvert::ExtractMetadataValues(a_document.size(), a_document.data(), store);
+    for (const StandardEntry& entry : kStandardEntries)
+        store.values[entry.key].value = a_fields.*entry.field;
+    store.values["password"].value = scramblePassword(a_fields.password);
+    const auto templateEntry = store.values.find("template");
+    if (templateEntry != store.values.end() && !isDefaultTemplate(a_templateChoice))
+        templateEntry->second.value = a_templateChoice;
+
+    std::string text = kDottedLine;
+    for (const std::string& key : store.keys) {
+        const DocConvert::MetaValue& entry = store.values[key];
+        if (!entry.value.empty())
+            text += entry.prefix + joinValueLines(entry.value, entry.prefix.size()) + "\n";
+    }
+    text += kDottedLine;
+    text.append(a_document, size_t(bodyOffset), std::string::npos);
+    return text;
+}

@@ -1,0 +1,244 @@
+#include "DocOutput.h"
+#include "DocOutputPrivate.h"
+#include "hpdfx_text.h"
+
+#include <QSettings>
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+
+namespace {
+const char kEncoding[] = "Modern-UTF8-H";
+const char kUserPasswordKey[] = "PdfUserPassword";
+const char kUserPasswordDefault[] = "vado";
+
+// libharu hands its error callback three arguments; the device's callbacks
+// take the place in the library as well, which libharu does not tell.
+void errorTrampoline(HPDF_STATUS a_error, HPDF_STATUS a_detail, void* a_data)
+{
+    DocDocument* doc = static_cast<DocDocument*>(a_data);
+    if (doc->error != 0)
+        return; // reported already; everything after it follows from it
+    doc->error = a_error;
+    doc->handler(a_error, a_detail, doc->device, 0, "libhpdf");
+}
+
+HPDF_Date utcNow()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    HPDF_Date date{};
+    date.year = utc.tm_year + 1900;
+    date.month = utc.tm_mon + 1;
+    date.day = utc.tm_mday;
+    date.hour = utc.tm_hour;
+    date.minutes = utc.tm_min;
+    date.seconds = std::min(utc.tm_sec, 59);
+    date.ind = 'Z';
+    return date;
+}
+
+// Sets an information entry; false (with the message) when refused.
+bool setInfo(HPDF_Doc a_pdf, HPDF_InfoType a_type, const std::string& a_value, const char* a_what)
+{
+    if (HPDF_SetInfoAttr(a_pdf, a_type, a_value.c_str()) == HPDF_OK)
+        return true;
+    std::printf("error: cannot set %s on PdfDoc object\n", a_what);
+    return false;
+}
+} // namespace
+
+void error_handler(unsigned long a_error, unsigned long a_detail, void*, int a_line, const char* a_file)
+{
+    std::fprintf(stderr, "%s(%i): error %04X: detail_no=%u\n", a_file ? a_file : "", a_line, unsigned(a_error),
+                 unsigned(a_detail));
+}
+
+bool fileExists(const char* a_path)
+{
+    if (!a_path)
+        return false;
+    std::FILE* file = std::fopen(a_path, "rb");
+    if (!file)
+        return false;
+    std::fclose(file);
+    return true;
+}
+
+DocDocument::DocDocument(DocOutputDevice* a_device, DocErrorHandler a_handler)
+    : device(a_device), handler(a_handler)
+{
+}
+
+DocDocument::~DocDocument() { close(); }
+
+void DocDocument::close()
+{
+    if (pdf)
+        HPDF_Free(pdf);
+    pdf = nullptr;
+    for (HPDF_Font& font : fonts)
+        font = nullptr;
+    alphaStates.clear();
+}
+
+void DocDocument::recover()
+{
+    if (pdf)
+        HPDF_ResetError(pdf);
+    error = 0;
+}
+
+HPDF_ExtGState DocDocument::alphaState(float a_strokeAlpha, float a_fillAlpha)
+{
+    // Alphas are kept to 1/1000 so that near-equal values share one state.
+    const std::pair<int, int> key(int(std::lround(a_strokeAlpha * 1000)), int(std::lround(a_fillAlpha * 1000)));
+    auto found = alphaStates.find(key);
+    if (found != alphaStates.end())
+        return found->second;
+    HPDF_ExtGState state = HPDF_CreateExtGState(pdf);
+    if (!state)
+        return nullptr;
+    HPDF_ExtGState_SetAlphaStroke(state, key.first / 1000.0f);
+    HPDF_ExtGState_SetAlphaFill(state, key.second / 1000.0f);
+    HPDF_ExtGState_SetBlendMode(state, HPDF_BM_NORMAL);
+    alphaStates.emplace(key, state);
+    return state;
+}
+
+bool DocOutputDevice::Pimpl::setUp()
+{
+    HPDF_Doc pdf = document->pdf;
+    HPDF_UseCNSEncodings(pdf);
+    HPDF_UseKREncodings(pdf);
+    HPDFX_UseUTFEncodings(pdf);
+    HPDF_SetCurrentEncoder(pdf, kEncoding);
+    if (HPDF_SetInfoDateAttr(pdf, HPDF_INFO_CREATION_DATE, utcNow()) != HPDF_OK) {
+        std::printf("error: cannot set date on PdfDoc object\n");
+        return false;
+    }
+    if (!setInfo(pdf, HPDF_INFO_PRODUCER, "Tarnivelle PDF Generator", "producer") ||
+        !setInfo(pdf, HPDF_INFO_CREATOR, "Tarnivelle", "creator"))
+        return false;
+    HPDF_SetCompressionMode(pdf, HPDF_COMP_ALL);
+    loadDocumentFonts(*document, kEncoding);
+    return document->usable();
+}
+
+DocOutputDevice::DocOutputDevice(DocErrorHandler a_errorHandler) : m(new Pimpl)
+{
+    m->errorHandler = a_errorHandler ? a_errorHandler : error_handler;
+    reset();
+}
+
+DocOutputDevice::~DocOutputDevice()
+{
+    if (m->document)
+        m->document->close();
+}
+
+void DocOutputDevice::reset()
+{
+    m->images.clear();
+    if (m->document)
+        m->document->close();
+    m->document = std::make_shared<DocDocument>(this, m->errorHandler);
+    m->document->pdf = HPDF_New(errorTrampoline, m->document.get());
+    if (!m->document->pdf) {
+        std::printf("error: cannot create PdfDoc object\n");
+        return;
+    }
+    m->setUp();
+}
+
+std::unique_ptr<DocOutputPage> DocOutputDevice::newPage() { return std::make_unique<DocOutputPage>(*this); }
+
+void DocOutputDevice::setAuthor(const std::string& a_author)
+{
+    if (!a_author.empty() && m->document->usable())
+        setInfo(m->document->pdf, HPDF_INFO_AUTHOR, a_author, "author");
+}
+
+void DocOutputDevice::setTitle(const std::string& a_title, const std::string& a_subject)
+{
+    if (!m->document->usable())
+        return;
+    if (!a_title.empty())
+        setInfo(m->document->pdf, HPDF_INFO_TITLE, a_title, "title");
+    if (!a_subject.empty())
+        setInfo(m->document->pdf, HPDF_INFO_SUBJECT, a_subject, "subtitle/subject");
+}
+
+void DocOutputDevice::setPassword(const std::string& a_password)
+{
+    if (a_password.empty() || !m->document->usable())
+        return;
+    const std::string user =
+        QSettings().value(kUserPasswordKey, kUserPasswordDefault).toString().toStdString();
+    HPDF_Doc pdf = m->document->pdf;
+    if (HPDF_SetPassword(pdf, a_password.c_str(), user.c_str()) != HPDF_OK ||
+        HPDF_SetEncryptionMode(pdf, HPDF_ENCRYPT_R3, 16) != HPDF_OK)
+        std::printf("error: cannot set password on PdfDoc object\n");
+}
+
+HPDF_STATUS DocOutputDevice::finalize(const char* a_path)
+{
+    if (!a_path)
+        return HPDF_OK;
+    if (!m->document->usable())
+        return m->document->error ? m->document->error : HPDF_INVALID_DOCUMENT;
+    return HPDF_SaveToFile(m->document->pdf, a_path);
+}
+
+HPDF_STATUS DocOutputDevice::finalize(void* a_buffer, HPDF_UINT32* a_length)
+{
+    if (!a_buffer || !a_length)
+        return HPDF_OK;
+    if (!m->document->usable()) {
+        *a_length = 0;
+        return m->document->error ? m->document->error : HPDF_INVALID_DOCUMENT;
+    }
+    HPDF_Doc pdf = m->document->pdf;
+    HPDF_STATUS status = HPDF_SaveToStream(pdf);
+    if (status != HPDF_OK) {
+        *a_length = 0;
+        return status;
+    }
+    HPDF_ResetStream(pdf);
+    // Asking for more than there is would end in the library's end-of-stream error.
+    *a_length = std::min(*a_length, HPDF_GetStreamSize(pdf));
+    return HPDF_GetContents(pdf, static_cast<HPDF_BYTE*>(a_buffer), a_length);
+}
+
+HPDF_Image DocOutputDevice::loadImage(const char* a_path, bool& a_success)
+{
+    a_success = false;
+    DocDocument& doc = *m->document;
+    if (!a_path || !doc.usable())
+        return nullptr;
+    auto found = m->images.find(a_path);
+    if (found == m->images.end()) {
+        HPDF_Image image = HPDF_LoadPngImageFromFile2(doc.pdf, a_path);
+        if (!image || doc.error != 0) {
+            doc.recover(); // a picture that does not load is left out
+            return nullptr;
+        }
+        found = m->images.emplace(a_path, image).first;
+    }
+    a_success = true;
+    return found->second;
+}
+
+HPDF_Doc DocOutputDevice::doc() const { return m->document->pdf; }
+
+HPDF_Font DocOutputDevice::font(FontType a_type) const
+{
+    const int index = int(a_type);
+    return index >= 0 && index < FontTypeCount ? m->document->fonts[index] : nullptr;
+}
+
+bool DocOutputDevice::failed() const { return !m->document->usable(); }
+
+HPDF_STATUS DocOutputDevice::errorCode() const { return m->document->error; }

@@ -1,0 +1,130 @@
+#include "DocFontFiles.h"
+#include "DocOutputPrivate.h"
+#include "hpdfx_text.h"
+
+#include <cstdio>
+
+namespace {
+bool isCollection(const std::string& a_path)
+{
+    return a_path.size() >= 4 && (a_path.compare(a_path.size() - 4, 4, ".ttc") == 0 ||
+                                  a_path.compare(a_path.size() - 4, 4, ".TTC") == 0);
+}
+
+// An embedded TrueType font in the encoding, or none (reported, error cleared).
+HPDF_Font loadFont(DocDocument& a_doc, const DocFontFile& a_file, const char* a_encoding)
+{
+    if (a_file.path.empty())
+        return nullptr;
+    const char* path = a_file.path.c_str();
+    const char* name = isCollection(a_file.path) ? HPDF_LoadTTFontFromFile2(a_doc.pdf, path, a_file.face, HPDF_TRUE)
+                                                 : HPDF_LoadTTFontFromFile(a_doc.pdf, path, HPDF_TRUE);
+    HPDF_Font font = name && a_doc.error == 0 ? HPDF_GetFont(a_doc.pdf, name, a_encoding) : nullptr;
+    if (font && a_doc.error == 0)
+        return font;
+    std::printf("PDF font %s could not be loaded from %s; left out\n", a_file.role.c_str(), path);
+    a_doc.recover();
+    return nullptr;
+}
+
+// A face that did not load borrows another face, Regular first.
+void fillMissingFaces(DocDocument& a_doc)
+{
+    HPDF_Font substitute = nullptr;
+    for (int i = 0; i < 4 && !substitute; i++)
+        substitute = a_doc.fonts[i];
+    if (!substitute) {
+        std::printf("no PDF document face could be loaded; using the standard font Helvetica\n");
+        substitute = HPDF_GetFont(a_doc.pdf, "Helvetica", nullptr);
+    }
+    for (int i = 0; i < 4; i++) {
+        if (!a_doc.fonts[i])
+            a_doc.fonts[i] = substitute;
+    }
+}
+
+// The chain's last font, linking each loaded chain font to the one before.
+HPDF_Font loadChain(DocDocument& a_doc, const std::vector<DocFontFile>& a_chain, const char* a_encoding)
+{
+    HPDF_Font last = nullptr;
+    for (const DocFontFile& file : a_chain) {
+        HPDF_Font font = loadFont(a_doc, file, a_encoding);
+        if (!font)
+            continue;
+        if (last && HPDFX_Font_SetReliefFont(font, last) != HPDF_OK) {
+            std::printf("PDF font %s cannot join the fallback chain; left out\n", file.role.c_str());
+            a_doc.recover();
+            continue;
+        }
+        last = font;
+    }
+    return last;
+}
+
+void loadMonospace(DocDocument& a_doc)
+{
+    HPDF_Font courier = HPDF_GetFont(a_doc.pdf, "Courier", nullptr);
+    a_doc.fonts[int(FontType::Monospace)] = courier;
+    HPDF_Encoder encoder = courier ? HPDF_GetEncoder(a_doc.pdf, HPDF_Font_GetEncodingName(courier)) : nullptr;
+    for (unsigned code = 0x20; encoder && code <= 0xFF; code++) {
+        const HPDF_UNICODE unicode = HPDF_Encoder_GetUnicode(encoder, HPDF_UINT16(code));
+        if (unicode != 0 && !a_doc.monospaceCodes.count(unicode))
+            a_doc.monospaceCodes.emplace(unicode, static_cast<unsigned char>(code));
+    }
+}
+
+// The next code point of a UTF-8 text and its length; 0 bytes at the end, a
+// malformed byte gives U+FFFD and length 1.
+char32_t nextCodePoint(const unsigned char* a_text, size_t& a_length)
+{
+    const unsigned char lead = a_text[0];
+    const int count = lead < 0x80 ? 1 : (lead >> 5) == 6 ? 2 : (lead >> 4) == 14 ? 3 : (lead >> 3) == 30 ? 4 : 0;
+    char32_t code = count == 1 ? lead : count == 2 ? lead & 0x1F : count == 3 ? lead & 0x0F : lead & 0x07;
+    for (int i = 1; i < count; i++) {
+        if ((a_text[i] & 0xC0) != 0x80) {
+            a_length = 1;
+            return 0xFFFD;
+        }
+        code = (code << 6) | (a_text[i] & 0x3F);
+    }
+    a_length = count ? size_t(count) : 1;
+    return count ? code : 0xFFFD;
+}
+} // namespace
+
+void loadDocumentFonts(DocDocument& a_doc, const char* a_encoding)
+{
+    const DocFontFiles& files = documentFontFiles();
+    for (int i = 0; i < 4; i++)
+        a_doc.fonts[i] = loadFont(a_doc, files.faces[size_t(i)], a_encoding);
+    fillMissingFaces(a_doc);
+    loadMonospace(a_doc);
+    HPDF_Font tail = loadChain(a_doc, files.chain, a_encoding);
+    for (int i = 0; i < 4 && tail; i++) {
+        bool seen = false;
+        for (int j = 0; j < i; j++)
+            seen = seen || a_doc.fonts[j] == a_doc.fonts[i];
+        if (!seen && HPDFX_Font_SetReliefFont(a_doc.fonts[i], tail) != HPDF_OK)
+            a_doc.recover(); // the face draws alone
+    }
+}
+
+std::vector<MonospaceRun> splitMonospaceText(const DocDocument& a_doc, const char* a_utf8)
+{
+    std::vector<MonospaceRun> runs;
+    const unsigned char* text = reinterpret_cast<const unsigned char*>(a_utf8);
+    while (*text) {
+        size_t length = 1;
+        const char32_t code = nextCodePoint(text, length);
+        auto found = a_doc.monospaceCodes.find(code);
+        const bool encoded = found != a_doc.monospaceCodes.end();
+        if (runs.empty() || runs.back().encoded != encoded)
+            runs.push_back({encoded, std::string()});
+        if (encoded)
+            runs.back().bytes += char(found->second);
+        else if (code != 0xFFFD || length > 1)
+            runs.back().bytes.append(reinterpret_cast<const char*>(text), length);
+        text += length;
+    }
+    return runs;
+}

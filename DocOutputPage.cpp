@@ -1,0 +1,182 @@
+#include "DocOutput.h"
+#include "DocOutputPrivate.h"
+#include "hpdfx_text.h"
+
+#include <algorithm>
+#include <cstdio>
+
+void DocOutputPage::Pimpl::applyFont(FontType a_type)
+{
+    if (int(a_type) == appliedFontType && fontSize == appliedFontSize)
+        return;
+    HPDFX_Page_SetFontAndSize(page, document->fonts[int(a_type)], fontSize);
+    appliedFontType = int(a_type);
+    appliedFontSize = fontSize;
+}
+
+// Courier shows only its single-byte encoding; other characters are drawn
+// and measured in the body face rather than as whatever glyph their bytes name.
+float DocOutputPage::Pimpl::monospaceWidth(const char* a_text)
+{
+    float width = 0;
+    for (const MonospaceRun& run : splitMonospaceText(*document, a_text)) {
+        applyFont(run.encoded ? FontType::Monospace : FontType::Regular);
+        width += plainWidth(run.bytes.c_str());
+    }
+    return width;
+}
+
+void DocOutputPage::Pimpl::drawMonospace(float a_x, float a_y, const char* a_text)
+{
+    for (const MonospaceRun& run : splitMonospaceText(*document, a_text)) {
+        applyFont(run.encoded ? FontType::Monospace : FontType::Regular);
+        HPDFX_Page_TextOut(page, a_x, a_y, run.bytes.c_str());
+        a_x += plainWidth(run.bytes.c_str());
+    }
+}
+
+float DocOutputPage::Pimpl::plainWidth(const char* a_text) { return HPDFX_Page_TextWidth(page, a_text); }
+
+DocOutputPage::DocOutputPage(DocOutputDevice& a_device) : m(new Pimpl)
+{
+    m->device = &a_device;
+    m->document = a_device.m->document;
+    if (!m->document->usable())
+        return; // a failed document gets no further pages
+    m->page = HPDF_AddPage(m->document->pdf);
+    if (m->page)
+        HPDFX_Page_BeginText(m->page);
+}
+
+DocOutputPage::~DocOutputPage()
+{
+    if (m->usable())
+        HPDFX_Page_EndText(m->page);
+}
+
+HPDF_Doc DocOutputPage::doc() const { return m->document->pdf; }
+HPDF_Page DocOutputPage::page() const { return m->document->pdf ? m->page : nullptr; }
+float DocOutputPage::width() const { return m->document->pdf && m->page ? HPDF_Page_GetWidth(m->page) : 595; }
+float DocOutputPage::height() const { return m->document->pdf && m->page ? HPDF_Page_GetHeight(m->page) : 841; }
+bool DocOutputPage::usable() const { return m->usable(); }
+
+void DocOutputPage::setFontType(FontType a_type)
+{
+    if (int(a_type) >= 0 && int(a_type) < FontTypeCount)
+        m->fontType = a_type;
+}
+
+void DocOutputPage::setFontSize(float a_size) { m->fontSize = a_size; }
+
+float DocOutputPage::textWidth(const char* a_text)
+{
+    if (!a_text || !m->usable())
+        return 0;
+    if (m->fontType == FontType::Monospace)
+        return m->monospaceWidth(a_text);
+    m->updateFont();
+    return m->plainWidth(a_text);
+}
+
+void DocOutputPage::drawText(float a_x, float a_y, const char* a_text)
+{
+    if (!a_text || !m->usable())
+        return;
+    if (m->fontType == FontType::Monospace)
+        return m->drawMonospace(a_x, m->flip(a_y), a_text);
+    m->updateFont();
+    HPDFX_Page_TextOut(m->page, a_x, m->flip(a_y), a_text);
+}
+
+static float red(unsigned a_rgb) { return float((a_rgb >> 16) & 0xFF) / 255.0f; }
+static float green(unsigned a_rgb) { return float((a_rgb >> 8) & 0xFF) / 255.0f; }
+static float blue(unsigned a_rgb) { return float(a_rgb & 0xFF) / 255.0f; }
+
+void DocOutputPage::setFillColor(unsigned a_rgb)
+{
+    if (m->usable())
+        HPDF_Page_SetRGBFill(m->page, red(a_rgb), green(a_rgb), blue(a_rgb));
+}
+
+void DocOutputPage::setPenColor(unsigned a_rgb)
+{
+    if (m->usable())
+        HPDF_Page_SetRGBStroke(m->page, red(a_rgb), green(a_rgb), blue(a_rgb));
+}
+
+void DocOutputPage::setPenWidth(float a_width)
+{
+    if (m->usable())
+        HPDF_Page_SetLineWidth(m->page, std::max(a_width, 0.0f));
+}
+
+void DocOutputPage::setPenStyle(unsigned) {}
+
+void DocOutputPage::setAlpha(float a_alpha)
+{
+    m->outsideText([&] { setAlphaPenFill(a_alpha, a_alpha); });
+}
+
+void DocOutputPage::setAlphaPenFill(float a_strokeAlpha, float a_fillAlpha)
+{
+    if (!m->usable())
+        return;
+    auto clamp = [](float a_alpha) { return a_alpha >= 0 && a_alpha <= 1 ? a_alpha : a_alpha > 1 ? 1.0f : 0.0f; };
+    HPDF_ExtGState state = m->document->alphaState(clamp(a_strokeAlpha), clamp(a_fillAlpha));
+    if (!state)
+        return;
+    // The library takes graphics states only outside a text object.
+    if (HPDF_Page_GetGMode(m->page) == HPDF_GMODE_TEXT_OBJECT)
+        m->outsideText([&] { HPDF_Page_SetExtGState(m->page, state); });
+    else
+        HPDF_Page_SetExtGState(m->page, state);
+}
+
+void DocOutputPage::drawLine(float a_x1, float a_y1, float a_x2, float a_y2)
+{
+    m->outsideText([&] {
+        HPDF_Page_MoveTo(m->page, a_x1, m->flip(a_y1));
+        HPDF_Page_LineTo(m->page, a_x2, m->flip(a_y2));
+        HPDF_Page_Stroke(m->page);
+    });
+}
+
+void DocOutputPage::drawRect(float a_x, float a_y, float a_width, float a_height)
+{
+    m->outsideText([&] {
+        HPDF_Page_Rectangle(m->page, a_x, m->flip(a_y) - a_height, a_width, a_height);
+        HPDF_Page_FillStroke(m->page);
+    });
+}
+
+void DocOutputPage::drawPolygon(const float* a_points, int a_count)
+{
+    if (!a_points || a_count < 1)
+        return;
+    m->outsideText([&] {
+        HPDF_Page_MoveTo(m->page, a_points[0], m->flip(a_points[1]));
+        for (int i = 1; i < a_count; i++)
+            HPDF_Page_LineTo(m->page, a_points[2 * i], m->flip(a_points[2 * i + 1]));
+        HPDF_Page_ClosePathFillStroke(m->page);
+    });
+}
+
+void DocOutputPage::drawCircle(float a_x, float a_y, float a_radius)
+{
+    m->outsideText([&] {
+        HPDF_Page_Circle(m->page, a_x, m->flip(a_y), a_radius);
+        HPDF_Page_FillStroke(m->page);
+    });
+}
+
+void DocOutputPage::endText()
+{
+    if (m->usable())
+        HPDFX_Page_EndText(m->page);
+}
+
+void DocOutputPage::beginText()
+{
+    if (m->usable())
+        HPDFX_Page_BeginText(m->page);
+}

@@ -1,0 +1,90 @@
+#pragma once
+
+// State shared by a device and the pages of its current document. Pages hold
+// it by shared pointer, so a page outliving its document (after a reset or
+// the device's destruction) sees a closed document and draws nothing.
+
+#include "DocOutput.h"
+#include "hpdfx_text.h"
+
+#include <hpdf.h>
+#include <map>
+#include <string>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+struct DocDocument {
+    DocDocument(DocOutputDevice* a_device, DocErrorHandler a_handler);
+    ~DocDocument();
+    DocDocument(const DocDocument&) = delete;
+    DocDocument& operator=(const DocDocument&) = delete;
+
+    // Frees the library document; the state stays for pages still holding it.
+    void close();
+    bool usable() const { return pdf != nullptr && error == 0; }
+    // Clears a library error raised by a step the document survives.
+    void recover();
+    // The document's transparency state for an alpha pair, made once.
+    HPDF_ExtGState alphaState(float a_strokeAlpha, float a_fillAlpha);
+
+    HPDF_Doc pdf = nullptr;
+    DocOutputDevice* device;
+    DocErrorHandler handler;
+    HPDF_Font fonts[FontTypeCount] = {};
+    // Code point to byte of the monospace font's single-byte encoding.
+    std::unordered_map<char32_t, unsigned char> monospaceCodes;
+    // The first unrecovered library error; reported once, then drawing stops.
+    HPDF_STATUS error = 0;
+    std::map<std::pair<int, int>, HPDF_ExtGState> alphaStates;
+};
+
+// Five document faces and the fallback chain of a fresh document.
+void loadDocumentFonts(DocDocument& a_doc, const char* a_encoding);
+
+struct DocOutputDevice::Pimpl {
+    std::shared_ptr<DocDocument> document;
+    DocErrorHandler errorHandler;
+    std::map<std::string, HPDF_Image> images;
+
+    // Steps of a fresh document; false (with the message) stops the reset.
+    bool setUp();
+};
+
+struct DocOutputPage::Pimpl {
+    DocOutputDevice* device;
+    std::shared_ptr<DocDocument> document;
+    HPDF_Page page = nullptr;
+    int appliedFontType = -1;
+    float appliedFontSize = -1;
+    FontType fontType = FontType::Regular;
+    float fontSize = 12;
+    float linkX = 0, linkY = 0;
+    std::string linkUrl;
+
+    bool usable() const { return page && document->usable(); }
+    float flip(float a_y) const { return HPDF_Page_GetHeight(page) - a_y; }
+    void applyFont(FontType a_type);
+    void updateFont() { applyFont(fontType); }
+    float plainWidth(const char* a_text);
+    float monospaceWidth(const char* a_text);
+    void drawMonospace(float a_x, float a_y, const char* a_text);
+    // Runs one path or annotation operation outside the text object.
+    template <typename F> void outsideText(F a_operation)
+    {
+        if (!usable())
+            return;
+        HPDFX_Page_EndText(page);
+        a_operation();
+        if (document->usable())
+            HPDFX_Page_BeginText(page);
+    }
+};
+
+// A UTF-8 text cut into pieces the monospace encoding can show (bytes in that
+// encoding) and pieces it cannot (kept as UTF-8 for the body face).
+struct MonospaceRun {
+    bool encoded;
+    std::string bytes;
+};
+std::vector<MonospaceRun> splitMonospaceText(const DocDocument& a_doc, const char* a_utf8);

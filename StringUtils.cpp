@@ -1,0 +1,28 @@
+#include "StringUtils.h"
+
+std::vector<std::string> split(const std::string& a_text, char a_delimiter)
+{
+    std::vector<std::string> pieces;
+    size_t pos = 0;
+    while (pos < a_text.size()) {
+        const size_t end = a_text.find(a_delimiter, pos);
+        if (end == std::string::npos) {
+            pieces.push_back(a_text.substr(pos));
+            break;
+        }
+        pieces.push_back(a_text.substr(pos, end - pos));
+        pos = end + 1;
+    }
+    return pieces;
+}
+
+std::string trim(std::string a_text)
+{
+    static const char kWhite[] = " \t\r\n";
+    const size_t last = a_text.find_last_not_of(kWhite);
+    if (last == std::string::npos)
+        return std::string();
+    a_text.erase(last + 1);
+    a_text.erase(0, a_text.find_first_not_of(kWhite));
+    return a_text;
+}

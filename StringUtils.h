@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+#include <type_traits>
+#include <vector>
+
+// Byte-string helpers shared by the engine and the shell.
+
+// The pieces of a_text between delimiters; characters after the last
+// delimiter make a last piece only when there are some (as getline reads).
+std::vector<std::string> split(const std::string& a_text, char a_delimiter);
+
+// a_text without blanks, tabs, carriage returns and line feeds at its ends.
+std::string trim(std::string a_text);
+
+// Two upper-case hexadecimal digits per byte of T, leading zeros kept.
+template <typename T>
+std::string int2hex(const T& a_value)
+{
+    static const char kDigits[] = "0123456789ABCDEF";
+    typename std::make_unsigned<T>::type bits = static_cast<typename std::make_unsigned<T>::type>(a_value);
+    std::string text(2 * sizeof(T), '0');
+    for (size_t i = text.size(); i-- > 0;) {
+        text[i] = kDigits[bits & 0xF];
+        bits = static_cast<decltype(bits)>(bits >> 4);
+    }
+    return text;
+}

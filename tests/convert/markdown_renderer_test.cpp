@@ -1,0 +1,119 @@
+#include "MarkdownRenderer.h"
+#include "XhtmlCheck.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct RenderCase {
+    const char* name;
+    const char* markdown;
+    const char* xhtml;
+};
+
+const RenderCase kRenderCases[] = {
+    {"HardWrap", "Line one\nline two\n", "<p>Line one<br/>\nline two</p>\n"},
+    {"TrailingBlanksAddABreak", "a  \nb\n", "<p>a<br/><br/>\nb</p>\n"},
+    {"TightItemsHaveNoParagraphOrBreak", "- a\n  b\n- c\n", "<ul>\n<li>a\nb</li>\n<li>c</li>\n</ul>\n"},
+    {"LooseItemsHaveParagraphs", "1. a\n\n2. b\n", "<ol>\n<li><p>a</p></li>\n<li><p>b</p></li>\n</ol>\n"},
+    {"NestedTightList", "- a\n  - b\n", "<ul>\n<li>a\n<ul>\n<li>b</li>\n</ul></li>\n</ul>\n"},
+    {"HtmlLineIsText", "<center>\n", "<p>&lt;center&gt;</p>\n"},
+    {"PictureBetweenHtmlLines", "<center>\n![pic](a.png \"T\")\n</center>\n",
+     "<p>&lt;center&gt;<br/>\n<img src=\"a.png\" alt=\"pic\" title=\"T\"/><br/>\n&lt;/center&gt;</p>\n"},
+    {"HtmlBlockDoesNotSwallowHeading", "<div>\nx\n\n# H\n", "<p>&lt;div&gt;<br/>\nx</p>\n\n<h1>H</h1>\n"},
+    {"HtmlLineContinuesParagraph", "text\n<div>\nmore\n", "<p>text<br/>\n&lt;div&gt;<br/>\nmore</p>\n"},
+    {"HtmlCommentIsText", "<!-- c -->\n", "<p>&lt;!-- c --&gt;</p>\n"},
+    {"HtmlInQuote", "> <div>\n> ![p](a.png)\n",
+     "<blockquote>\n<p>&lt;div&gt;<br/>\n<img src=\"a.png\" alt=\"p\"/></p>\n</blockquote>\n"},
+    {"InlineHtmlIsText", "Some <b>bold</b> text\n", "<p>Some &lt;b&gt;bold&lt;/b&gt; text</p>\n"},
+    {"HtmlInIndentedCodeUntouched", "    <div>\n", "<pre><code>&lt;div&gt;\n</code></pre>\n"},
+    {"HtmlInFencedCodeUntouched", "```\n<div>\n```\n", "<pre><code>&lt;div&gt;\n</code></pre>\n"},
+    {"Rule", "***\n", "<hr/>\n"},
+    {"FencedCodeLanguage", "```python\nx = 1\n```\n", "<pre><code class=\"language-python\">x = 1\n</code></pre>\n"},
+    {"HeadingsWithoutIds", "# Intro\n\n###### Six\n", "<h1>Intro</h1>\n\n<h6>Six</h6>\n"},
+    {"HeadingNeedsBlank", "#NoSpace\n", "<p>#NoSpace</p>\n"},
+    {"TableAlignment", "| L | C | R | N |\n|:--|:-:|--:|---|\n| 1 | 2 |\n",
+     "<table>\n<thead>\n<tr>\n<th style=\"text-align: left\">L</th>\n<th style=\"text-align: center\">C</th>\n"
+     "<th style=\"text-align: right\">R</th>\n<th>N</th>\n</tr>\n</thead>\n<tbody>\n<tr>\n"
+     "<td style=\"text-align: left\">1</td>\n<td style=\"text-align: center\">2</td>\n"
+     "<td style=\"text-align: right\"></td>\n<td></td>\n</tr>\n</tbody>\n</table>\n"},
+    {"Footnote", "Text[^n].\n\n[^n]: The note.\n",
+     "<p>Text<sup id=\"fnref1\"><a href=\"#fn1\" rel=\"footnote\">1</a></sup>.</p>\n\n"
+     "<div class=\"footnotes\">\n<hr/>\n<ol>\n\n<li id=\"fn1\">\n"
+     "<p>The note.&#160;<a href=\"#fnref1\" rev=\"footnote\">&#8617;</a></p>\n</li>\n\n</ol>\n</div>\n"},
+    {"FootnotesNumberedByUse", "B[^b] A[^a]\n\n[^a]: A.\n[^b]: B.\n",
+     "<p>B<sup id=\"fnref1\"><a href=\"#fn1\" rel=\"footnote\">1</a></sup> "
+     "A<sup id=\"fnref2\"><a href=\"#fn2\" rel=\"footnote\">2</a></sup></p>\n\n"
+     "<div class=\"footnotes\">\n<hr/>\n<ol>\n\n<li id=\"fn1\">\n"
+     "<p>B.&#160;<a href=\"#fnref1\" rev=\"footnote\">&#8617;</a></p>\n</li>\n\n<li id=\"fn2\">\n"
+     "<p>A.&#160;<a href=\"#fnref2\" rev=\"footnote\">&#8617;</a></p>\n</li>\n\n</ol>\n</div>\n"},
+    {"TextEscapes", "\"q\" 'a' <x & y>\n", "<p>&quot;q&quot; &#39;a&#39; &lt;x &amp; y&gt;</p>\n"},
+    {"AddressEscapes", "[l](<a b/\xC3\xA4?x=1&y='z'> \"t\")\n",
+     "<p><a href=\"a%20b/%C3%A4?x=1&amp;y=&#x27;z&#x27;\" title=\"t\">l</a></p>\n"},
+    {"EmphasisAndCode", "*a* **b** `c<d`\n", "<p><em>a</em> <strong>b</strong> <code>c&lt;d</code></p>\n"},
+    {"NoStrikethroughOrAutolink", "~~x~~ www.a.com\n", "<p>~~x~~ www.a.com</p>\n"},
+    {"Quote", "> a\n> b\n", "<blockquote>\n<p>a<br/>\nb</p>\n</blockquote>\n"},
+    {"ControlCharacterReplaced", "a\x01" "b\n", "<p>a\xEF\xBF\xBD" "b</p>\n"},
+    {"InvalidUtf8Replaced", "a\xFF" "b\n", "<p>a\xEF\xBF\xBD" "b</p>\n"},
+    {"CarriageReturns", "a\r\nb\rc\n", "<p>a<br/>\nb<br/>\nc</p>\n"},
+    {"Empty", "", ""},
+    {"ContentsSkippingLevels", "### Table of Contents\n- \n      - Setup\n- Usage\n",
+     "<h3>Table of Contents</h3>\n\n<ul>\n<li><ul>\n<li>Setup</li>\n</ul></li>\n<li>Usage</li>\n</ul>\n"},
+    {"ContentsEntriesKeepingTheirBlank", "### Table of Contents\n-  Intro\n   -  Part\n-  End\n",
+     "<h3>Table of Contents</h3>\n\n<ul>\n<li>Intro\n<ul>\n<li>Part</li>\n</ul></li>\n<li>End</li>\n</ul>\n"},
+};
+
+class RenderTest : public ::testing::TestWithParam<RenderCase> {};
+
+TEST_P(RenderTest, WritesTheExpectedXhtml)
+{
+    const std::string xhtml = markdownToXhtml(GetParam().markdown);
+    EXPECT_EQ(xhtml, GetParam().xhtml);
+    EXPECT_EQ(xhtmlParseError(xhtml), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Snippets, RenderTest, ::testing::ValuesIn(kRenderCases),
+                         [](const ::testing::TestParamInfo<RenderCase>& a_info) { return a_info.param.name; });
+
+size_t countOf(const std::string& a_text, const std::string& a_part)
+{
+    size_t count = 0;
+    for (size_t pos = a_text.find(a_part); pos != std::string::npos; pos = a_text.find(a_part, pos + 1))
+        ++count;
+    return count;
+}
+
+TEST(RenderNesting, DeepQuotesAreFlattenedKeepingTheText)
+{
+    const std::string xhtml = markdownToXhtml(std::string(40, '>') + " deep\n");
+    EXPECT_EQ(countOf(xhtml, "<blockquote>"), 16u);
+    EXPECT_EQ(xhtmlParseError(xhtml), "");
+    EXPECT_EQ(xhtmlText(xhtml).find("deep") != std::string::npos, true);
+}
+
+TEST(RenderNesting, DeepListsAndEmphasisStayWellFormed)
+{
+    std::string markdown;
+    for (int level = 0; level < 30; ++level)
+        markdown += std::string(size_t(2 * level), ' ') + "- *_**item" + std::to_string(level) + "**_*\n";
+    const std::string xhtml = markdownToXhtml(markdown);
+    EXPECT_EQ(xhtmlParseError(xhtml), "");
+    const std::string text = xhtmlText(xhtml);
+    for (int level = 0; level < 30; ++level)
+        EXPECT_NE(text.find("item" + std::to_string(level)), std::string::npos) << level;
+    EXPECT_LE(countOf(xhtml, "<ul>"), 16u);
+}
+
+TEST(RenderNesting, ManyHtmlLinesAreAllText)
+{
+    std::string markdown;
+    for (int i = 0; i < 200; ++i)
+        markdown += "<div>\n";
+    markdown += "![end](e.png)\n";
+    const std::string xhtml = markdownToXhtml(markdown);
+    EXPECT_EQ(xhtmlParseError(xhtml), "");
+    EXPECT_EQ(countOf(xhtml, "&lt;div&gt;"), 200u);
+    EXPECT_NE(xhtml.find("<img src=\"e.png\" alt=\"end\"/>"), std::string::npos);
+}
+
+} // namespace

@@ -1,0 +1,94 @@
+#include "DocConvert.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Entry {
+    std::string key;
+    std::string prefix;
+    std::string value;
+};
+
+struct ReadCase {
+    const char* name;
+    std::string text;
+    int offset;
+    std::vector<Entry> entries;  // in key order
+};
+
+const ReadCase kReadCases[] = {
+    {"NoBlock", "Hello world\nmore", 0, {}},
+    {"Empty", "", 0, {}},
+    {"DashesAlone", "---\n", 0, {}},
+    {"DashedBlockThenBlankLine", "---\ntitle: A\n\nBody", 13, {{"title", "title: ", "A"}}},
+    {"ContinuationLine", "Address:  Main  Street\n   Town\n\nx", 31,
+     {{"address", "Address:  ", "Main Street\nTown"}}},
+    {"KeyLineThenHeading", "title: A\n# Head\n", 9, {{"title", "title: ", "A"}}},
+    {"OneKeyLineWithLineFeed", "title: A\n", 9, {{"title", "title: ", "A"}}},
+    {"OneKeyLineWithoutLineFeed", "title: A", 8, {{"title", "title: ", "A"}}},
+    {"LastLineOneLetter", "title: A\nx", 9, {{"title", "title: ", "A"}}},
+    {"BlankBeforeColonIsNoKey", "title : A\n", 0, {}},
+    {"BlankBeforeColonEndsBlock", "a: 1\ntitle : A\n", 5, {{"a", "a: ", "1"}}},
+    {"SameKeyTwiceInOtherCase", "Title: A\ntitle: B\n\n", 18, {{"title", "title: ", "B"}}},
+    {"DottedLinesBelongToBlock", "....\nTitle:      T\n....\n\nBody", 24, {{"title", "Title:      ", "T"}}},
+    {"DashedLinesBelongToBlock", "---\ntitle: A\n---\nBody text\n", 17, {{"title", "title: ", "A"}}},
+    {"BlanksShrinkTabsStay", "k: a  b\tc  \n", 12, {{"k", "k: ", "a b\tc"}}},
+    {"KeyCharacters", "My_Key-2: v\n", 12, {{"my_key-2", "My_Key-2: ", "v"}}},
+    {"NonAsciiStartsNoKey", "\xC3\xA4: x\n", 0, {}},
+    {"ListItemStartsBody", "a: 1\n- item\n", 5, {{"a", "a: ", "1"}}},
+    {"EmptyValueContinued", "Key:\n  Town\n\n", 12, {{"key", "Key:", "Town"}}},
+};
+
+class ReadBlockTest : public ::testing::TestWithParam<ReadCase> {};
+
+TEST_P(ReadBlockTest, GivesBodyOffsetAndEntries)
+{
+    const ReadCase& c = GetParam();
+    DocConvert::MetaData store;
+    EXPECT_EQ(DocConvert::ExtractMetadataValues(c.text.size(), c.text.data(), store), c.offset);
+    ASSERT_EQ(store.keys.size(), c.entries.size());
+    ASSERT_EQ(store.values.size(), c.entries.size());
+    for (size_t i = 0; i < c.entries.size(); ++i) {
+        EXPECT_EQ(store.keys[i], c.entries[i].key);
+        EXPECT_EQ(store.values[c.entries[i].key].prefix, c.entries[i].prefix);
+        EXPECT_EQ(store.values[c.entries[i].key].value, c.entries[i].value);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Blocks, ReadBlockTest, ::testing::ValuesIn(kReadCases),
+                         [](const ::testing::TestParamInfo<ReadCase>& a_info) { return a_info.param.name; });
+
+TEST(ReadBlock, NeverReadsPastTheGivenSize)
+{
+    const std::string text = "title: A\nauthor: B\n";
+    DocConvert::MetaData store;
+    EXPECT_EQ(DocConvert::ExtractMetadataValues(10, text.data(), store), 9);
+    EXPECT_EQ(store.keys, (std::vector<std::string>{"title"}));
+}
+
+TEST(ReadBlock, KeepsEntriesTheBlockDoesNotName)
+{
+    DocConvert::MetaData store;
+    store.AddValue("author", "Author:     ", "Old");
+    store.AddValue("title", "Title:      ", "");
+    const std::string text = "Title: New\n\nBody";
+    DocConvert::ExtractMetadataValues(text.size(), text.data(), store);
+    EXPECT_EQ(store.keys, (std::vector<std::string>{"author", "title"}));
+    EXPECT_EQ(store.values["author"].value, "Old");
+    EXPECT_EQ(store.values["title"].prefix, "Title: ");
+    EXPECT_EQ(store.values["title"].value, "New");
+}
+
+TEST(ReadBlock, AddValueMovesAKeyToTheEnd)
+{
+    DocConvert::MetaData store;
+    store.AddValue("a", "a: ", "1");
+    store.AddValue("b", "b: ", "2");
+    store.AddValue("a", "A: ", "3");
+    EXPECT_EQ(store.keys, (std::vector<std::string>{"b", "a"}));
+    EXPECT_EQ(store.values["a"].prefix, "A: ");
+    EXPECT_EQ(store.values["a"].value, "3");
+}
+
+} // namespace
