@@ -1,10 +1,8 @@
 #include "DocStyleTypes.h"
 
-#include <clocale>
-#include <cstdio>
+#include "Numbers.h"
+
 #include <cstdlib>
-#include <cstring>
-#include <locale.h>
 
 const char* const TextRoleStrings[TextRoleCount] = {
     "Normal",
@@ -58,14 +56,6 @@ std::string nameOfIndex(const char* const* a_table, int a_count, int32_t a_value
     if (a_value < 0 || a_value >= a_count)
         return std::string();
     return a_table[a_value];
-}
-
-// Files are exchanged between machines, so numbers never follow the user's
-// locale (a comma-decimal locale would write "1,5").
-locale_t cLocale()
-{
-    static const locale_t s_locale = newlocale(LC_ALL_MASK, "C", locale_t(0));
-    return s_locale;
 }
 } // namespace
 
@@ -132,17 +122,13 @@ std::string stringFromInt(int32_t a_value)
 
 float stringToFloat(const std::string& a_text)
 {
-    return float(strtod_l(a_text.c_str(), nullptr, cLocale()));
+    return float(yqStringToDouble(a_text.c_str()));
 }
 
 std::string stringFromFloat(float a_value)
 {
-    // The largest float has 39 integer digits; "%f" adds a point and six.
-    char buffer[64];
-    const locale_t previous = uselocale(cLocale());
-    snprintf(buffer, sizeof buffer, "%f", double(a_value));
-    uselocale(previous);
-    std::string text(buffer);
+    // Files are shared between machines: never "1,5" in a comma locale.
+    std::string text = yqFormatDouble("%f", double(a_value));
     while (!text.empty() && text.back() == '0')
         text.pop_back();
     if (!text.empty() && text.back() == '.')

@@ -261,11 +261,12 @@ bool DocTemplate::WriteTemplateFile(const char* a_path) const
 {
     const char* path = a_path ? a_path : "";
     // Written beside the old file and renamed over it, so a failed write
-    // never leaves a truncated template behind.
+    // never leaves a truncated template behind. QSaveFile::commit misses a
+    // failure of its final flush, hence the flush of our own.
     QSaveFile out(QFile::decodeName(path));
     const std::string text = fileText();
     if (!out.open(QIODevice::WriteOnly) || out.write(text.data(), qint64(text.size())) != qint64(text.size()) ||
-        !out.commit()) {
+        !out.flush() || !out.commit()) {
         out.cancelWriting();
         LogMessage(k_messageLevel, "Problem writing file : %s\n", path);
         return false;

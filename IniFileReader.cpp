@@ -117,7 +117,8 @@ bool IniFileWriter(const std::string& a_path, const IniFile& a_file)
         printf("Error, unable to open %s for writing\n", a_path.c_str());
         return false;
     }
-    if (!writeSections(out, a_file) || !out.commit()) {
+    // QSaveFile::commit misses a failure of its final flush, so flush first.
+    if (!writeSections(out, a_file) || !out.flush() || !out.commit()) {
         out.cancelWriting();
         printf("Error, unable to write %s\n", a_path.c_str());
         return false;
