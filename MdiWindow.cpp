@@ -100,17 +100,9 @@ void MdiWindow::refreshPreviewNow() {}
 void MdiWindow::setAutoRefreshEnabled(bool) {}
 void MdiWindow::newStyle() {}
 void MdiWindow::deleteStyle() {}
-void MdiWindow::newTemplate() {}
-void MdiWindow::deleteTemplate() {}
 void MdiWindow::newPalette() {}
 void MdiWindow::editPalette() {}
 void MdiWindow::paletteChanged() {}
-void MdiWindow::templateChanged() {}
-void MdiWindow::pageMarginsChanged() {}
-void MdiWindow::removeTemplateItem() {}
-void MdiWindow::addTemplateItem() {}
-void MdiWindow::moveTemplateItemUp() {}
-void MdiWindow::moveTemplateItemDown() {}
 void MdiWindow::support() {}
 void MdiWindow::website() {}
 void MdiWindow::changeRootObject(const QModelIndex&) {}
@@ -125,9 +117,8 @@ void MdiWindow::installUpdate() {}
 void MdiWindow::installProgress(qint64, qint64) {}
 void MdiWindow::installFinished() {}
 void MdiWindow::restart() {}
-void MdiWindow::updateProjectSettingsOnWidgetChange() {}
-void MdiWindow::updateProjectSettingsOnTextChange() {}
 void MdiWindow::saveProject() {}
-void MdiWindow::populateProjectDialogValues() {}
-void MdiWindow::passwordShow() {}
-void MdiWindow::passwordHide() {}
+
+// The style half of the project dock's refill, run before the template half
+// with the selectors refilled; the style tab is not filled yet.
+void MdiWindow::populateStyleValues(int) {}

@@ -6,8 +6,10 @@
 #include <QNetworkAccessManager>
 #include <QString>
 #include <string>
+#include <vector>
 
 class MdiChild;
+struct DocTemplateItem;
 class QAction;
 class QMdiArea;
 class QMdiSubWindow;
@@ -54,7 +56,8 @@ public slots:
     void saveAs();
     void exportPDF();
     void handleRequest();
-    void updatePreview();
+    // Virtual so that tests can see the panels ask for a refresh.
+    virtual void updatePreview();
     void setWebPreviewURL(QString fileName);
     void reloadWebPreview();
     void refreshWebPreview();
@@ -150,6 +153,12 @@ private:
     void fileSaved(MdiChild* a_child);
     bool confirmMoreDroppedFiles();
     void detachDocuments();
+    void populateStyleValues(int a_styleIndex);
+    void populateTemplateValues(int a_templateIndex);
+    void fillTemplateItemList(const std::vector<DocTemplateItem>& a_items, int a_row);
+    // The file of the selected template entry, in the folder that listed it;
+    // empty when the selection is not a listed template.
+    QString selectedTemplatePath() const;
 
     static const int MaxRecentFiles = 5;
     QAction* recentFileActions[MaxRecentFiles] = {};
