@@ -35,6 +35,8 @@ const BlockCase kBlockCases[] = {
      &Ui_MainWindow::title, "U", kDots + "Title:      U\n" + kDots + "## Part\ntext"},
 };
 
+void PrintTo(const BlockCase& a_case, std::ostream* a_out) { *a_out << a_case.name; }
+
 class DocumentBlock : public PanelTest, public ::testing::WithParamInterface<BlockCase> {};
 
 TEST_P(DocumentBlock, PanelAndTextStayInStep)
