@@ -205,9 +205,9 @@ void MdiWindow::closeEvent(QCloseEvent* a_event)
 void MdiWindow::readSettings()
 {
     // Unchecked then checked, so the tool bar slots run whatever the stored values.
-    for (QAction* option : {ui->actionToolbar_Labels, ui->actionToolbar_Small}) {
-        option->setChecked(false);
-        option->setChecked(true);
+    for (bool checked : {false, true}) {
+        ui->actionToolbar_Labels->setChecked(checked);
+        ui->actionToolbar_Small->setChecked(checked);
     }
     YQ_LOG_DEBUG("debug:   Reading settings");
     MainWindowSettings settings;

@@ -68,6 +68,22 @@ TEST_F(MainWindowTest, ActionsFollowTheActiveDocument)
     expectStates(false, false);
 }
 
+QStringList windowEntries(const QMenu* a_menu);
+
+TEST_F(MainWindowTest, ClosedDocumentsLeaveTheViewMenu)
+{
+    ASSERT_TRUE(m_window->openFile(makeFile(QStringLiteral("a.md"))));
+    ASSERT_TRUE(m_window->openFile(makeFile(QStringLiteral("b.md"))));
+    EXPECT_EQ(windowEntries(m_ui->menuView), (QStringList{QStringLiteral("&1 a.md"), QStringLiteral("&2 b.md [x]")}));
+    m_ui->actionClose->trigger();
+    settle();
+    EXPECT_EQ(windowEntries(m_ui->menuView), (QStringList{QStringLiteral("&1 a.md [x]")}));
+    m_ui->actionClose_All->trigger();
+    settle();
+    EXPECT_TRUE(windowEntries(m_ui->menuView).isEmpty());
+    EXPECT_FALSE(m_ui->actionSave->isEnabled());
+}
+
 TEST_F(MainWindowTest, EditingAndInsertCommandsReachTheActiveDocument)
 {
     struct Command {
