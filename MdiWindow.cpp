@@ -34,11 +34,15 @@ MdiWindow::~MdiWindow()
 
 // The widget tree, document windows included, is destroyed after this
 // object's own part is gone; no signal may reach the main window then. So
-// the children are cut off and the documents go first, without a question.
+// everything is cut off and the documents go first, without a question.
 void MdiWindow::detachDocuments()
 {
     for (QObject* child : findChildren<QObject*>())
         child->disconnect(this);
+    // Replies still running die with the network manager, after this part too.
+    for (QObject* reply : networkManager.findChildren<QObject*>())
+        reply->disconnect(this);
+    networkManager.disconnect(this);
     if (mdiArea)
         qDeleteAll(mdiArea->subWindowList());
 }
