@@ -8,7 +8,9 @@
 #include <QPointer>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTextBlock>
 #include <QTextCursor>
+#include <QTextLayout>
 #include <gtest/gtest.h>
 
 namespace {
@@ -315,6 +317,16 @@ TEST_F(DocumentWindow, ATemporaryPdfThatCannotBeMadeIsReportedOnceAndTheDocument
     EXPECT_TRUE(child.save());
     EXPECT_EQ(logger.errors.size(), 1);
     EXPECT_TRUE(m_prompts.notices.isEmpty());
+}
+
+TEST(DocumentWindowLook, HighlightsItsTextAsPlainCourier)
+{
+    MdiChild child;
+    child.setPlainText(QStringLiteral("# Heading"));
+    EXPECT_FALSE(child.document()->firstBlock().layout()->formats().isEmpty());
+    EXPECT_EQ(child.styleSheet(), QStringLiteral("QTextEdit { font: 12pt \"Courier\"; }"));
+    EXPECT_FALSE(child.acceptRichText());
+    EXPECT_TRUE(child.testAttribute(Qt::WA_DeleteOnClose));
 }
 
 TEST(DocumentWindowSignals, ContentChangesAreRelayed)
