@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Folders.h"
+
 #include <QByteArray>
 #include <QMainWindow>
 #include <QModelIndex>
