@@ -1,11 +1,14 @@
 #include "MdiWindow.h"
 
 #include "Folders.h"
-#include "ui_MainWindow.h"
+#include "SettingsStore.h"
+#include "WebView.h"
+#include "ui.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QSignalMapper>
+#include <QUrl>
 
 namespace {
 const char* const kToolBarStyleSheet =
@@ -31,11 +34,15 @@ MdiWindow::~MdiWindow()
 
 // The widget tree, document windows included, is destroyed after this
 // object's own part is gone; no signal may reach the main window then. So
-// the children are cut off and the documents go first, without a question.
+// everything is cut off and the documents go first, without a question.
 void MdiWindow::detachDocuments()
 {
     for (QObject* child : findChildren<QObject*>())
         child->disconnect(this);
+    // Replies still running die with the network manager, after this part too.
+    for (QObject* reply : networkManager.findChildren<QObject*>())
+        reply->disconnect(this);
+    networkManager.disconnect(this);
     if (mdiArea)
         qDeleteAll(mdiArea->subWindowList());
 }
@@ -64,6 +71,10 @@ void MdiWindow::init(Ui_MainWindow* a_ui, UiContext* a_uiContext)
     ui->viewToolBar->removeAction(ui->actionProject);
 
     connectPanels();
+    connectDialogs();
+    uiContext->uiCheckUpdates.currentVersion->setText(QStringLiteral("1.0.0"));
+    uiContext->uiHelp.helpViewer->setUrl(
+        QUrl(webServerAddress() + QStringLiteral("/Tarnivelle/app_docs.html"), QUrl::TolerantMode));
     autoRefresh = ui->previewAutoRefresh->isChecked();
     setAcceptDrops(true);
     populateProjectDialogValues();

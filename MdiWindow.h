@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Folders.h"
+
 #include <QByteArray>
 #include <QMainWindow>
 #include <QModelIndex>
@@ -146,6 +148,7 @@ public slots:
 private:
     void connectActions();
     void connectPanels();
+    void connectDialogs();
     void removeUnusedDocks();
     void rebuildViewMenu(MdiChild* a_active);
     void addWindowEntry(QMenu* a_menu, int a_position, QMdiSubWindow* a_window, MdiChild* a_active);

@@ -1,7 +1,7 @@
 #include "MdiWindow.h"
 
 #include "MdiChild.h"
-#include "ui_MainWindow.h"
+#include "ui.h"
 
 #include <QAction>
 #include <QApplication>
@@ -160,6 +160,16 @@ void MdiWindow::connectPanels()
             &MdiWindow::pageMarginsChanged);
     for (const ButtonSlot& entry : s_panelButtons)
         connect(ui->*entry.button, &QToolButton::clicked, this, entry.slot);
+}
+
+void MdiWindow::connectDialogs()
+{
+    connect(&uiContext->paletteEditorDialog, &QDialog::accepted, this, &MdiWindow::paletteChanged);
+    const Ui_CheckUpdates& updates = uiContext->uiCheckUpdates;
+    connect(updates.checkButton, &QPushButton::clicked, this, &MdiWindow::checkForUpdates);
+    connect(updates.downloadButton, &QPushButton::clicked, this, &MdiWindow::downloadUpdate);
+    connect(updates.installButton, &QPushButton::clicked, this, &MdiWindow::installUpdate);
+    connect(updates.restartButton, &QPushButton::clicked, this, &MdiWindow::restart);
 }
 
 void MdiWindow::updateActions()

@@ -16,20 +16,25 @@ void MainWindowTest::SetUp()
 
 void MainWindowTest::TearDown()
 {
-    m_window.reset();
-    settle();
+    destroyWindow();
 }
 
 void MainWindowTest::makeWindow()
 {
-    m_window.reset();
+    destroyWindow();
+    m_context.reset(new UiContext);
+    m_context->setupUi();
+    m_window = &m_context->mainWindow;
+    m_ui = &m_context->uiMainWindow;
+    QApplication::setActiveWindow(m_window);
     settle();
-    m_window.reset(new MdiWindow);
-    m_ui = Ui_MainWindow();
-    m_ui.setupUi(m_window.get());
-    m_window->init(&m_ui, nullptr);
-    m_window->show();
-    QApplication::setActiveWindow(m_window.get());
+}
+
+void MainWindowTest::destroyWindow()
+{
+    m_context.reset();
+    m_window = nullptr;
+    m_ui = nullptr;
     settle();
 }
 

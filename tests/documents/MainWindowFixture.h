@@ -1,9 +1,8 @@
 #pragma once
 
 #include "MdiChild.h"
-#include "MdiWindow.h"
 #include "ScriptedPrompts.h"
-#include "ui_MainWindow.h"
+#include "ui.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -11,18 +10,20 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-// A main window built from its form and initialised as at start-up, over
-// empty settings, with scripted answers to every question.
+// The whole interface built and set up as at start-up, over empty settings,
+// with scripted answers to every question.
 class MainWindowTest : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Builds a fresh main window; the old one, if any, is destroyed first.
+    // Builds a fresh interface; the old one, if any, is destroyed first.
     void makeWindow();
+    // Destroys the interface as the end of the program does.
+    void destroyWindow();
     QString makeFile(const QString& a_name, const QByteArray& a_bytes = QByteArray("text"));
     QString path(const QString& a_name) const { return m_dir.filePath(a_name); }
-    int documentCount() const { return m_window->findChild<QMdiArea*>()->subWindowList().size(); }
+    int documentCount() const { return m_ui->mdiArea->subWindowList().size(); }
     MdiChild* active() const { return m_window->activeMdiChild(); }
     QStringList recentFiles() const;
     QString statusText() const;
@@ -31,6 +32,7 @@ protected:
 
     QTemporaryDir m_dir;
     ScriptedPrompts m_prompts;
-    Ui_MainWindow m_ui;
-    std::unique_ptr<MdiWindow> m_window;
+    std::unique_ptr<UiContext> m_context;
+    MdiWindow* m_window = nullptr;
+    Ui_MainWindow* m_ui = nullptr;
 };

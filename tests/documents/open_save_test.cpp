@@ -35,7 +35,7 @@ TEST_F(MainWindowTest, AnEmptyPathOpensNothing)
 TEST_F(MainWindowTest, TheOpenCommandOpensTheChosenFile)
 {
     m_prompts.fileNames.push_back(makeFile(QStringLiteral("chosen.md")));
-    m_ui.actionOpen->trigger();
+    m_ui->actionOpen->trigger();
     ASSERT_EQ(documentCount(), 1);
     EXPECT_EQ(active()->userFriendlyCurrentFile(), QStringLiteral("chosen.md"));
 }
@@ -78,7 +78,7 @@ TEST_F(MainWindowTest, RecentFilesHoldTheLastFiveNewestFirst)
     }
     EXPECT_EQ(recentFiles(), opened.mid(0, 5));
 
-    const QList<QAction*> entries = m_ui.menuFile->actions();
+    const QList<QAction*> entries = m_ui->menuFile->actions();
     QStringList shown;
     for (QAction* entry : entries)
         if (entry->isVisible() && entry->data().toString().startsWith(m_dir.path()))
@@ -95,12 +95,12 @@ TEST_F(MainWindowTest, ARecentEntryOpensItsFileAgain)
 {
     const QString file = canonical(makeFile(QStringLiteral("again.md")));
     ASSERT_TRUE(m_window->openFile(file));
-    m_ui.actionClose->trigger();
+    m_ui->actionClose->trigger();
     settle();
     ASSERT_EQ(documentCount(), 0);
 
     QAction* entry = nullptr;
-    for (QAction* action : m_ui.menuFile->actions())
+    for (QAction* action : m_ui->menuFile->actions())
         if (action->data().toString() == file)
             entry = action;
     ASSERT_NE(entry, nullptr);
@@ -113,7 +113,7 @@ TEST_F(MainWindowTest, ARecentEntryOpensItsFileAgain)
 TEST_F(MainWindowTest, WithNoRecentFilesTheEntriesAndTheirSeparatorAreHidden)
 {
     int visibleSeparators = 0;
-    for (QAction* action : m_ui.menuFile->actions()) {
+    for (QAction* action : m_ui->menuFile->actions()) {
         EXPECT_TRUE(!action->isVisible() || action->data().isNull());
         visibleSeparators += action->isSeparator() && action->isVisible();
     }
@@ -124,15 +124,15 @@ TEST_F(MainWindowTest, SavingUnderANewNamePutsItFirstAndSavingAgainMovesNothing)
 {
     const QString other = canonical(makeFile(QStringLiteral("other.md")));
     ASSERT_TRUE(m_window->openFile(other));
-    m_ui.actionNew->trigger();
+    m_ui->actionNew->trigger();
     active()->insertText("fresh");
     m_prompts.fileNames.push_back(path(QStringLiteral("fresh.md")));
-    m_ui.actionSave->trigger();
+    m_ui->actionSave->trigger();
     const QString fresh = canonical(path(QStringLiteral("fresh.md")));
     EXPECT_EQ(statusText(), QStringLiteral("File saved"));
     EXPECT_EQ(recentFiles(), (QStringList{fresh, other}));
 
-    m_ui.actionSave->trigger();
+    m_ui->actionSave->trigger();
     EXPECT_EQ(recentFiles(), (QStringList{fresh, other}));
     EXPECT_TRUE(m_prompts.fileNames.empty());
 }
@@ -145,13 +145,13 @@ TEST_F(MainWindowTest, AFailedSaveSaysNothingOfSuccessAndKeepsTheRecentFiles)
     ASSERT_TRUE(QDir(path(QStringLiteral("gone"))).removeRecursively());
     active()->insertText("unsaved ");
 
-    m_ui.actionSave->trigger();
+    m_ui->actionSave->trigger();
     EXPECT_NE(statusText(), QStringLiteral("File saved"));
     EXPECT_EQ(m_prompts.notices.size(), 1);
     EXPECT_TRUE(active()->document()->isModified());
     EXPECT_EQ(recentFiles(), before);
 
-    m_ui.actionSave_As->trigger(); // cancelled
+    m_ui->actionSave_As->trigger(); // cancelled
     EXPECT_NE(statusText(), QStringLiteral("File saved"));
 }
 
@@ -174,6 +174,11 @@ struct DropCase {
     int questions;
     int opened;
 };
+
+void PrintTo(const DropCase& a_case, std::ostream* a_out)
+{
+    *a_out << a_case.files << " files";
+}
 
 class DroppedFiles : public MainWindowTest, public ::testing::WithParamInterface<DropCase> {};
 
@@ -209,7 +214,7 @@ TEST_F(MainWindowTest, OnlyDragsCarryingAddressesAreAccepted)
     for (QMimeData* data : {&withUrls, &withText}) {
         QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
         enter.setAccepted(false);
-        QCoreApplication::sendEvent(m_window.get(), &enter);
+        QCoreApplication::sendEvent(m_window, &enter);
         EXPECT_EQ(enter.isAccepted(), data == &withUrls);
     }
 }

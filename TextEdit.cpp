@@ -1,0 +1,8 @@
+#include "TextEdit.h"
+
+TextEdit::TextEdit(QWidget* a_parent)
+    : QTextEdit(a_parent)
+{
+}
+
+TextEdit::~TextEdit() = default;

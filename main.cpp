@@ -1,0 +1,30 @@
+#include <QCommandLineParser>
+#include <clocale>
+
+#include "ui.h"
+
+int main(int argc, char** argv)
+{
+    Q_INIT_RESOURCE(Tarnivelle);
+    Application application(argc, argv);
+    // QApplication takes the user's locale for C formatting; numbers written
+    // into PDF files and settings need a decimal point.
+    std::setlocale(LC_NUMERIC, "C");
+    QCoreApplication::setOrganizationName(QStringLiteral("Klevonaris"));
+    QCoreApplication::setApplicationName(QStringLiteral("Tarnivelle"));
+    QCoreApplication::setApplicationVersion(QStringLiteral("1.0.0"));
+    QApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings, true);
+
+    UiContext uiContext;
+    uiContext.setupUi();
+
+    QCommandLineParser parser;
+    setupCommandLine(parser);
+    parser.process(application);
+    for (const QString& fileName : parser.positionalArguments())
+        uiContext.mainWindow.openFile(fileName);
+    application.targetWindow = &uiContext.mainWindow;
+
+    application.exec();
+    return 0;
+}

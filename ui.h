@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QApplication>
+#include <QDialog>
+
+#include "ColorPicker.h"
+#include "EventLog.h"
+#include "MdiWindow.h"
+#include "ui_About.h"
+#include "ui_CheckUpdates.h"
+#include "ui_Help.h"
+#include "ui_MainWindow.h"
+#include "ui_NewProjectWizard.h"
+#include "ui_PaletteEditor.h"
+#include "ui_SendBugReport.h"
+#include "ui_Settings.h"
+
+class QCommandLineParser;
+
+// The application object; it serves the desktop's open-document requests
+// once main has registered the main window.
+class Application : public QApplication {
+public:
+    Application(int& a_argc, char** a_argv);
+    ~Application() override;
+
+    MdiWindow* targetWindow = nullptr;
+
+protected:
+    bool event(QEvent* a_event) override;
+};
+
+// Owns every form, every dialog, the main window and the event log for the
+// whole run. Members are built in this order and destroyed in reverse.
+class UiContext {
+public:
+    UiContext();
+    ~UiContext();
+
+    void setupUi();
+
+    Ui_About uiAbout;
+    QDialog aboutDialog;
+    Ui_CheckUpdates uiCheckUpdates;
+    QDialog checkUpdatesDialog;
+    Ui_MainWindow uiMainWindow;
+    MdiWindow mainWindow;
+    Ui_Help uiHelp;
+    QDialog helpDialog;
+    Ui_NewProjectWizard uiNewProjectWizard;
+    QDialog newProjectWizardDialog;
+    Ui_PaletteEditor uiPaletteEditor;
+    PaletteEditorDialog paletteEditorDialog;
+    Ui_SendBugReport uiSendBugReport;
+    QDialog sendBugReportDialog;
+    Ui_Settings uiSettings;
+    QDialog settingsDialog;
+    ColorPicker colorPicker;
+    EventLog log;
+    GenericTableUI logTableModel;
+    UiLogger logger;
+
+private:
+    void buildForms();
+    void fillSystemInformation();
+    void fillAbout();
+    void setStandardShortcuts();
+    void connectDialogActions();
+};
+
+// The command line: the files to open, help and version.
+void setupCommandLine(QCommandLineParser& a_parser);
