@@ -127,7 +127,7 @@ public:
     int MoveItemUp(int a_index);
     int MoveItemDown(int a_index);
 
-    // False when the file could not be opened; the template then has no items
+    // False when the file could not be read; the template then has no items
     // and refuses to Save until a read succeeds.
     bool ReadTemplateFile(const char* a_path);
     // False, with a message, when the file could not be written completely;
@@ -146,6 +146,7 @@ public:
     static std::string m_currentFile;
 
 private:
+    void readLine(const std::string& a_line, DocTemplateItem& a_pending, bool& a_sawHeader);
     void flushItem(DocTemplateItem& a_pending);
     void readKeyLine(DocTemplateItem& a_pending, const std::string& a_key, const std::string& a_value);
     std::string fileText() const;

@@ -178,6 +178,28 @@ void DocTemplate::readKeyLine(DocTemplateItem& a_pending, const std::string& a_k
     LogMessage(k_messageLevel, "Unknown key \"%s\" ignored\n", a_key.c_str());
 }
 
+// Key lines before the first header belong to the first section.
+void DocTemplate::readLine(const std::string& a_line, DocTemplateItem& a_pending, bool& a_sawHeader)
+{
+    if (!a_line.empty() && a_line[0] == '[') {
+        if (a_sawHeader) {
+            flushItem(a_pending);
+            a_pending = pendingItem(m_defaults);
+        }
+        a_sawHeader = true;
+        a_pending.type = headerType(trim(a_line));
+        return;
+    }
+    const std::vector<std::string> pieces = split(a_line, '=');
+    if (pieces.size() == 2) {
+        const std::string key = trim(pieces[0]);
+        if (!key.empty())
+            readKeyLine(a_pending, key, trim(pieces[1]));
+    } else if (!trim(a_line.substr(0, a_line.find('='))).empty()) {
+        LogMessage(k_messageLevel, "Error parsing line, no '=' or line is whitespace.\n");
+    }
+}
+
 void DocTemplate::flushItem(DocTemplateItem& a_pending)
 {
     switch (a_pending.type) {
@@ -206,33 +228,23 @@ bool DocTemplate::ReadTemplateFile(const char* a_path)
         return false;
     }
     const std::unique_ptr<FILE, int (*)(FILE*)> file(raw, fclose);
-    m_currentFile = path;
-    m_readFailed = false;
 
     DocTemplateItem pending = pendingItem(m_defaults);
     bool sawHeader = false;
     char buffer[k_lineBufferSize];
-    while (fgets(buffer, int(sizeof buffer), file.get())) {
-        const std::string line(buffer, strlen(buffer));
-        if (!line.empty() && line[0] == '[') {
-            if (sawHeader) {
-                flushItem(pending);
-                pending = pendingItem(m_defaults);
-            }
-            sawHeader = true;
-            pending.type = headerType(trim(line));
-            continue;
-        }
-        const std::vector<std::string> pieces = split(line, '=');
-        if (pieces.size() == 2) {
-            const std::string key = trim(pieces[0]);
-            if (!key.empty())
-                readKeyLine(pending, key, trim(pieces[1]));
-        } else if (!trim(line.substr(0, line.find('='))).empty()) {
-            LogMessage(k_messageLevel, "Error parsing line, no '=' or line is whitespace.\n");
-        }
-    }
+    while (fgets(buffer, int(sizeof buffer), file.get()))
+        readLine(std::string(buffer, strlen(buffer)), pending, sawHeader);
     flushItem(pending);
+    if (ferror(file.get())) {
+        // A folder opens but cannot be read; neither may become the file
+        // that a later Save writes to.
+        LogMessage(k_messageLevel, "Problem reading file : %s\n", path);
+        m_items.clear();
+        m_readFailed = true;
+        return false;
+    }
+    m_currentFile = path;
+    m_readFailed = false;
 
     DocTemplateItem defaults = m_defaults;
     defaults.type = DocItemType::Defaults;

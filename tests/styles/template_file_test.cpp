@@ -1,8 +1,10 @@
 #include "DocTemplate.h"
 #include "StylesTestSupport.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <iterator>
 
 namespace {
 
@@ -273,6 +275,12 @@ TEST_F(TemplateFile, FailedReadLeavesTheTemplateEmptyAndUnsaveable)
     EXPECT_NE(::testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(readAll(path("first.template")), firstText);
 
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(second.ReadTemplateFile(m_dir.path().toStdString().c_str()));
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Problem reading file : " + m_dir.path().toStdString() + "\n");
+    EXPECT_TRUE(second.Items().empty());
+    EXPECT_EQ(DocTemplate::m_currentFile, path("first.template"));
+
     // A later successful read makes it saveable again.
     read(second, "[Box]\n", "second.template");
     EXPECT_TRUE(second.Save());
@@ -310,6 +318,7 @@ TEST_F(TemplateFile, FailedWriteIsReportedAndKeepsTheOldFile)
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Problem writing file : " + path("big.template") + "\n");
     EXPECT_FALSE(saved);
     EXPECT_EQ(readAll(path("big.template")), before);
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files), QStringList{"big.template"}); // no temporary left
 
     ::testing::internal::CaptureStderr();
     EXPECT_FALSE(big.WriteTemplateFile(path("no/such/folder/x.template").c_str()));
