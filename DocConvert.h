@@ -39,7 +39,7 @@ public:
 
     // The XHTML bytes, not terminated, valid until the next Convert.
     void GetHTMLData(const char*& a_data, size_t& a_length) const;
-    int OutputHTML(const char* a_path) const;
+    int OutputHTML(const char* a_path);
     // Lays the XHTML out and saves it; 0 when saved. a_noPassword leaves the
     // PDF unprotected whatever the block says.
     int OutputPDF(const char* a_templatePath, const char* a_outputPath, bool a_noPassword);
@@ -60,3 +60,6 @@ private:
 public:
     MetaData metaData;
 };
+
+// Deletes a file: 0, or -1 when it could not be removed.
+int RemoveFile(const char* a_path);

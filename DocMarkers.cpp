@@ -135,7 +135,7 @@ std::string MarkerFiller::fill()
     result.reserve(out.size() + table.size() + 1024);
     result.append(out, 0, m_contentsPos);
     result += table;
-    result.append(out, m_contentsPos + kContentsMarkerLength, std::string::npos);
+    result.append(out, std::min(m_contentsPos + kContentsMarkerLength, out.size()), std::string::npos);
     return result;
 }
 

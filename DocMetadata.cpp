@@ -144,7 +144,10 @@ bool isDefaultTemplate(const std::string& a_choice)
 
 void DocConvert::MetaData::AddValue(std::string a_key, std::string a_prefix, std::string a_value)
 {
-    keys.erase(std::remove(keys.begin(), keys.end(), a_key), keys.end());
+    // Only a key already added can be in the list; a block of many new keys
+    // then costs no search per key.
+    if (values.count(a_key) != 0)
+        keys.erase(std::remove(keys.begin(), keys.end(), a_key), keys.end());
     keys.push_back(a_key);
     values[a_key] = MetaValue{std::move(a_prefix), std::move(a_value)};
 }

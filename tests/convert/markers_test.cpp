@@ -1,6 +1,10 @@
 #include "DocMetadata.h"
+#include "MarkdownRenderer.h"
+#include "XhtmlCheck.h"
 
 #include <gtest/gtest.h>
+
+#include <random>
 
 namespace {
 
@@ -74,6 +78,25 @@ TEST(Markers, ManyUnclosedMarkersAreCopied)
     for (int i = 0; i < 100000; ++i)
         body += "[%x";
     EXPECT_EQ(fillMarkersAndContents(body.data(), body.size(), DocConvert::MetaData()), body);
+}
+
+TEST(Markers, RandomTextsGoThroughTheWholeTextStage)
+{
+    const std::string pieces[] = {"[%", "]", "toc", "TOC", "title", "\n", "\n#", "###", " ", "Title: x\n",
+                                  "---\n", "\n\n", "  cont\n", "word", "[", "%", "<div>", "- "};
+    std::mt19937 random(5);
+    std::uniform_int_distribution<size_t> pick(0, sizeof(pieces) / sizeof(pieces[0]) - 1);
+    for (int round = 0; round < 300; ++round) {
+        std::string text;
+        for (int i = 0; i < 80; ++i)
+            text += pieces[pick(random)];
+        DocConvert::MetaData store;
+        const int offset = DocConvert::ExtractMetadataValues(text.size(), text.data(), store);
+        ASSERT_GE(offset, 0);
+        ASSERT_LE(size_t(offset), text.size());
+        const std::string body = fillMarkersAndContents(text.data() + offset, text.size() - size_t(offset), store);
+        EXPECT_EQ(xhtmlParseError(markdownToXhtml(body)), "") << text;
+    }
 }
 
 } // namespace

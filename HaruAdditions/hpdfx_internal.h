@@ -1,0 +1,157 @@
+// Side tables of the text engine: libharu's records cannot grow, so the
+// engine keeps its per-encoder, per-font and per-page state here, keyed by
+// the library object and released when the library frees that object.
+#pragma once
+
+#include "hpdfx_text.h"
+
+#include <hpdf_conf.h>
+#include <hpdf_doc.h>
+#include <hpdf_encoder.h>
+#include <hpdf_error.h>
+#include <hpdf_font.h>
+#include <hpdf_fontdef.h>
+#include <hpdf_gstate.h>
+#include <hpdf_objects.h>
+#include <hpdf_pages.h>
+#include <hpdf_utils.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace hpdfx {
+
+struct CMapRecord {
+    std::string registry;
+    std::string ordering;
+    int writingMode = 0;
+    HPDF_PDFVer pdfVersion = HPDF_VER_16;
+};
+
+struct EncoderState {
+    HPDF_Doc doc = nullptr;
+    HPDF_UINT charEnc = 0;
+    HPDFX_UTFDecode_Func decode = nullptr;
+    std::vector<HPDFX_CodeRange> codeSpace;
+    std::vector<HPDFX_CodeRange> notdef;
+    HPDF_UINT16 (*toCid)(HPDFX_UCS4) = nullptr;
+    HPDF_INT supplement = 0;
+    HPDF_INT32 maxCid = -1;
+    HPDF_INT uidOffset = -1;
+    std::shared_ptr<CMapRecord> cmap;
+    HPDF_UINT minBytes = 8;
+};
+
+// Null for encoders that are not ours (the library's own).
+EncoderState* encoderState(HPDF_Encoder encoder);
+// Byte count of the code at text (0: no code begins there).
+HPDF_UINT codeLength(HPDF_Encoder encoder, const HPDF_BYTE* text, HPDF_UINT avail);
+HPDF_UINT charEncOf(HPDF_Encoder encoder);
+bool isMultiByte(HPDF_Encoder encoder);
+
+struct FontState {
+    HPDF_Font relief = nullptr;
+    std::vector<HPDFX_Converter> lists[4];
+    bool listMade[4] = {false, false, false, false};
+    int selected = 0;
+    HPDF_BYTE* cache = nullptr;
+    HPDF_UINT capacity = 0;
+    HPDF_UINT length = 0;
+    HPDF_TextWidth cachedWidth = {0, 0, 0, 0};
+    HPDF_REAL avgByteWidth = 0;
+    HPDF_Dict_FreeFunc libraryFree = nullptr;
+
+    HPDF_BYTE* attributes() const { return cache + capacity / 2; }
+};
+
+FontState& fontState(HPDF_Font font);
+FontState* findFontState(HPDF_Font font);
+
+inline HPDF_FontAttr fontAttr(HPDF_Font font)
+{
+    return static_cast<HPDF_FontAttr>(font->attr);
+}
+
+// One character of a text cache, read for a chain position.
+struct CharInfo {
+    HPDF_INT width;
+    HPDF_UINT bytes;
+    HPDFX_UCS4 cp;
+};
+
+HPDF_Font fontAtPosition(HPDF_Font head, unsigned position);
+bool fontCovers(HPDF_Font font, HPDFX_UCS4 cp);
+bool isCidText(HPDF_Font head, unsigned position);
+bool isComposite(HPDF_Font font);
+bool isVertical(HPDF_Font font);
+// Decodes the first character with the head's encoding (one byte when no
+// code begins there) and gives its width drawn by the chain font.
+CharInfo charWidth(HPDF_Font head, const HPDF_BYTE* text, HPDF_UINT avail,
+                   unsigned position);
+// Marks the glyph of cp used so that the subset embeds it.
+void markGlyphUsed(HPDF_Font font, HPDFX_UCS4 cp);
+HPDF_STATUS normalizeOnFirstUse(HPDF_Font font);
+// Converts with the given flags when cache is present; no text keeps it.
+HPDF_STATUS convertText(HPDF_Font font, HPDF_UINT flags, const HPDF_BYTE* text,
+                        HPDF_UINT len);
+
+struct TextGState {
+    HPDF_Font font = nullptr;
+    HPDF_REAL size = 0;
+    HPDF_REAL charSpace = 0;
+    HPDF_REAL wordSpace = 0;
+    HPDF_REAL hScaling = 100;
+    HPDF_REAL leading = 0;
+    HPDF_UINT renderingMode = 0;
+    HPDF_REAL rise = 0;
+    HPDF_Font lastFont = nullptr;
+    HPDF_REAL lastSize = 0;
+    HPDF_REAL annotationRatio = 0.5f;
+    int writingMode = 0;
+    HPDF_REAL justifyWord = 0;
+    HPDF_REAL justifyChar = 1;
+    HPDF_REAL justifyTatweel = 0;
+};
+
+struct PageState {
+    std::vector<TextGState> stack{TextGState()};
+    HPDF_Point pen = {0, 0};
+    bool pendingMove = false;
+    HPDF_Dict_FreeFunc libraryFree = nullptr;
+};
+
+PageState& pageState(HPDF_Page page);
+// The text values of the page's current graphics state.
+TextGState& textState(HPDF_Page page);
+
+inline HPDF_PageAttr pageAttr(HPDF_Page page)
+{
+    return static_cast<HPDF_PageAttr>(page->attr);
+}
+
+// The text matrix as it applies in the current writing mode.
+HPDF_TransMatrix actualTextMatrix(HPDF_Page page);
+HPDF_STATUS moveTextPos(HPDF_Page page, HPDF_REAL x, HPDF_REAL y);
+HPDF_STATUS moveTextPosAbs(HPDF_Page page, bool swap, bool axisOnly, HPDF_REAL x,
+                           HPDF_REAL y);
+HPDF_STATUS writeTextMatrix(HPDF_Page page);
+HPDF_STATUS writeTextRise(HPDF_Page page, HPDF_REAL rise);
+HPDF_STATUS writeCharSpace(HPDF_Page page, HPDF_REAL value);
+HPDF_STATUS writeWordSpace(HPDF_Page page, HPDF_REAL value);
+
+// Writes the font operator for a run when font or size changed.
+HPDF_STATUS runFont(HPDF_Page page, HPDF_Font font, HPDF_BYTE flags, bool keepSpacing,
+                    bool moveToPen);
+
+enum LineOp { LineOpNone = 0, LineOpApostrophe = '\'', LineOpQuote = '"' };
+HPDF_STATUS internalWriteText(HPDF_Page page, bool startAtPen, LineOp lineOp);
+
+HPDF_STATUS writeReal(HPDF_Stream stream, HPDF_REAL value, const char* suffix);
+
+// Source code unit size for a character encoding number (1 for 0 and 1).
+HPDF_UINT unitSize(HPDF_UINT charEnc);
+
+} // namespace hpdfx
