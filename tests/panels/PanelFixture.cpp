@@ -49,9 +49,11 @@ void PanelTest::SetUp()
     QDir(dataLocation()).removeRecursively();
     createDataLocations();
     MdiChild::setTemporaryFolder(s_home->path());
+    m_context.reset(new UiContext);
+    m_context->setupUi();
     m_window.reset(new CountingWindow);
     m_ui.setupUi(m_window.get());
-    m_window->init(&m_ui, nullptr);
+    m_window->init(&m_ui, m_context.get());
     m_window->show();
     QApplication::setActiveWindow(m_window.get());
     settle();
@@ -60,6 +62,7 @@ void PanelTest::SetUp()
 void PanelTest::TearDown()
 {
     m_window.reset();
+    m_context.reset();
     settle();
     QDir(dataLocation()).removeRecursively();
 }

@@ -4,7 +4,7 @@
 #include "MdiChild.h"
 #include "MdiWindow.h"
 #include "Prompts.h"
-#include "ui_MainWindow.h"
+#include "ui.h"
 
 #include <QString>
 #include <QStringList>
@@ -65,6 +65,8 @@ protected:
     DocTemplate readTemplate(const char* a_name) const;
 
     PanelPrompts m_prompts;
+    // The dialogs the window reaches; its own main window stays in the background.
+    std::unique_ptr<UiContext> m_context;
     Ui_MainWindow m_ui;
     std::unique_ptr<CountingWindow> m_window;
 };
