@@ -102,6 +102,13 @@ void readItemProperties(const QTableWidget* a_table, DocTemplateItem& a_item)
     }
 }
 
+// False, the reader having said why, when there is no file to edit: the
+// handlers then save nothing.
+bool readTemplate(const QString& a_path, DocTemplate& a_template)
+{
+    return !a_path.isEmpty() && a_template.ReadTemplateFile(a_path.toUtf8().constData());
+}
+
 // What the spin box shows for a stored value: clamped and cut to its decimals.
 double shownValue(const QDoubleSpinBox* a_box, double a_stored)
 {
@@ -197,7 +204,7 @@ void MdiWindow::templateChanged()
         return;
     const QString path = selectedTemplatePath();
     DocTemplate pageTemplate;
-    if (path.isEmpty() || !pageTemplate.ReadTemplateFile(path.toUtf8().constData()))
+    if (!readTemplate(path, pageTemplate))
         return;
     const int row = ui->templateItems->currentRow();
     const std::vector<DocTemplateItem>& items = pageTemplate.Items();
@@ -218,7 +225,7 @@ void MdiWindow::pageMarginsChanged()
         return;
     const QString path = selectedTemplatePath();
     DocTemplate pageTemplate;
-    if (path.isEmpty() || !pageTemplate.ReadTemplateFile(path.toUtf8().constData()))
+    if (!readTemplate(path, pageTemplate))
         return;
     Point topLeft, bottomRight;
     pageTemplate.PageBounds(topLeft, bottomRight);
@@ -247,7 +254,7 @@ void MdiWindow::removeTemplateItem()
     const int row = ui->templateItems->currentRow();
     const QString path = selectedTemplatePath();
     DocTemplate pageTemplate;
-    if (path.isEmpty() || !pageTemplate.ReadTemplateFile(path.toUtf8().constData()))
+    if (!readTemplate(path, pageTemplate))
         return;
     // The defaults item at row 0 stays.
     if (row <= 0)
@@ -263,7 +270,7 @@ void MdiWindow::addTemplateItem()
 {
     const QString path = selectedTemplatePath();
     DocTemplate pageTemplate;
-    if (path.isEmpty() || !pageTemplate.ReadTemplateFile(path.toUtf8().constData()))
+    if (!readTemplate(path, pageTemplate))
         return;
     pageTemplate.AddItem(DocItemType::Unknown);
     pageTemplate.WriteTemplateFile(path.toUtf8().constData());
@@ -277,7 +284,7 @@ void MdiWindow::moveTemplateItemUp()
     const int row = ui->templateItems->currentRow();
     const QString path = selectedTemplatePath();
     DocTemplate pageTemplate;
-    if (path.isEmpty() || !pageTemplate.ReadTemplateFile(path.toUtf8().constData()))
+    if (!readTemplate(path, pageTemplate))
         return;
     ui->templateItems->setCurrentRow(pageTemplate.MoveItemUp(row));
     pageTemplate.WriteTemplateFile(path.toUtf8().constData());
@@ -290,7 +297,7 @@ void MdiWindow::moveTemplateItemDown()
     const int row = ui->templateItems->currentRow();
     const QString path = selectedTemplatePath();
     DocTemplate pageTemplate;
-    if (path.isEmpty() || !pageTemplate.ReadTemplateFile(path.toUtf8().constData()))
+    if (!readTemplate(path, pageTemplate))
         return;
     ui->templateItems->setCurrentRow(pageTemplate.MoveItemDown(row));
     pageTemplate.WriteTemplateFile(path.toUtf8().constData());
@@ -365,7 +372,9 @@ void MdiWindow::updateProjectSettingsOnTextChange()
     ui->address->setPlainText(fromBytes(block.values["address"].value));
     ui->copyright->setText(fromBytes(block.values["copyright"].value));
     ui->comments->setPlainText(fromBytes(block.values["comment"].value));
-    const int templateIndex = templatesList().indexOf(fromBytes(block.values["template"].value));
+    // The reader runs at every key stroke; the folders are listed only when needed.
+    const std::string& templateName = block.values["template"].value;
+    const int templateIndex = templateName.empty() ? -1 : templatesList().indexOf(fromBytes(templateName));
     if (templateIndex >= 0)
         ui->templateSelector->setCurrentIndex(templateIndex);
     ui->password->setText(fromBytes(password));

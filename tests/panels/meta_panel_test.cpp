@@ -149,6 +149,8 @@ TEST_F(MetaPanel, TemplateEntrySelectsAListedTemplateExactly)
     openDocument("Template: Memo.template\n\nBody");
     EXPECT_EQ(m_ui.templateSelector->currentIndex(), memo);
     EXPECT_EQ(m_ui.columns->value(), 3);
+    // The refill the reader starts runs the writer, which stays out while the reader runs.
+    EXPECT_EQ(documentText(), "Template: Memo.template\n\nBody");
     // The entry follows the selector; a document without one never gets one.
     selectTemplate("Letter.template");
     EXPECT_EQ(documentText(), kDots + "Template: Letter.template\n" + kDots + "\nBody");
