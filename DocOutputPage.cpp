@@ -5,13 +5,17 @@
 #include <algorithm>
 #include <cstdio>
 
+// The library refuses sizes outside 0 to 300 and would fail the document.
+const float kLargestFontSize = 300;
+
 void DocOutputPage::Pimpl::applyFont(FontType a_type)
 {
-    if (int(a_type) == appliedFontType && fontSize == appliedFontSize)
+    const float size = std::min(fontSize, kLargestFontSize);
+    if (int(a_type) == appliedFontType && size == appliedFontSize)
         return;
-    HPDFX_Page_SetFontAndSize(page, document->fonts[int(a_type)], fontSize);
+    HPDFX_Page_SetFontAndSize(page, document->fonts[int(a_type)], size);
     appliedFontType = int(a_type);
-    appliedFontSize = fontSize;
+    appliedFontSize = size;
 }
 
 // Courier shows only its single-byte encoding; other characters are drawn
@@ -70,7 +74,7 @@ void DocOutputPage::setFontSize(float a_size) { m->fontSize = a_size; }
 
 float DocOutputPage::textWidth(const char* a_text)
 {
-    if (!a_text || !m->usable())
+    if (!a_text || !m->usable() || !(m->fontSize > 0))
         return 0;
     if (m->fontType == FontType::Monospace)
         return m->monospaceWidth(a_text);
@@ -80,7 +84,7 @@ float DocOutputPage::textWidth(const char* a_text)
 
 void DocOutputPage::drawText(float a_x, float a_y, const char* a_text)
 {
-    if (!a_text || !m->usable())
+    if (!a_text || !m->usable() || !(m->fontSize > 0))
         return;
     if (m->fontType == FontType::Monospace)
         return m->drawMonospace(a_x, m->flip(a_y), a_text);

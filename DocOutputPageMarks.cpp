@@ -20,6 +20,8 @@ bool DocOutputPage::imageSize(const char* a_path, float& a_width, float& a_heigh
         std::printf("image file does not exist: %s\n", shown(a_path));
         return false;
     }
+    if (!m->usable())
+        return false; // the document is gone or failed, which was reported
     bool loaded = false;
     HPDF_Image image = m->device->loadImage(a_path, loaded);
     if (!loaded) {

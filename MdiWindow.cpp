@@ -8,6 +8,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QSignalMapper>
+#include <QTcpServer>
 #include <QUrl>
 
 namespace {
@@ -20,6 +21,7 @@ const char* const kToolBarStyleSheet =
 MdiWindow::MdiWindow(QWidget* a_parent)
     : QMainWindow(a_parent)
 {
+    setupServer();
     for (QAction*& recent : recentFileActions) {
         recent = new QAction(this);
         recent->setVisible(false);
@@ -30,6 +32,8 @@ MdiWindow::MdiWindow(QWidget* a_parent)
 MdiWindow::~MdiWindow()
 {
     detachDocuments();
+    // Its connections answer with this window's data.
+    delete previewServer;
 }
 
 // The widget tree, document windows included, is destroyed after this
@@ -99,16 +103,8 @@ void MdiWindow::removeUnusedDocks()
         removeDockWidget(dock);
 }
 
-// Slots whose work comes with export and preview, the project panels, the
-// inspector and the update dialog. Empty until then.
-void MdiWindow::exportPDF() {}
-void MdiWindow::handleRequest() {}
-void MdiWindow::updatePreview() {}
-void MdiWindow::setWebPreviewURL(QString) {}
-void MdiWindow::reloadWebPreview() {}
-void MdiWindow::refreshWebPreview() {}
-void MdiWindow::refreshPreviewNow() {}
-void MdiWindow::setAutoRefreshEnabled(bool) {}
+// Slots whose work comes with the project panels, the inspector and the
+// update dialog. Empty until then.
 void MdiWindow::newStyle() {}
 void MdiWindow::deleteStyle() {}
 void MdiWindow::newPalette() {}

@@ -34,6 +34,12 @@ public:
     // Binds the built form and its owner to the window; called once at start-up.
     void init(Ui_MainWindow* a_ui, UiContext* a_uiContext);
 
+    // Exports the active document to the file without asking; the reason
+    // of a failure, or an empty text when the PDF was written.
+    QString exportPDFTo(const QString& a_fileName);
+    // The listener's answer to one request.
+    static QByteArray previewReply(const QByteArray& a_request, const QByteArray& a_body);
+
     // True when a document window shows the file afterwards.
     bool openFile(const QString& a_fileName);
     MdiChild* activeMdiChild() const;
@@ -159,9 +165,16 @@ private:
     void populateStyleValues(int a_styleIndex);
     void populateTemplateValues(int a_templateIndex);
     void fillTemplateItemList(const std::vector<DocTemplateItem>& a_items, int a_row);
-    // The file of the selected template entry, in the folder that listed it;
-    // empty when the selection is not a listed template.
+
+    // Export and preview.
+    QString outputFileName();
+    void outputPDF(bool a_preview);
     QString selectedTemplatePath() const;
+    QString convertToPdf(const QString& a_text, const QString& a_output, bool a_preview);
+    void updateHtmlPreview(const QString& a_text);
+
+    // The loopback listener.
+    void setupServer();
 
     static const int MaxRecentFiles = 5;
     QAction* recentFileActions[MaxRecentFiles] = {};

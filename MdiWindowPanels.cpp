@@ -134,11 +134,6 @@ void takeMarginIfChanged(const QDoubleSpinBox* a_box, float a_pageSize, float& a
 }
 } // namespace
 
-QString MdiWindow::selectedTemplatePath() const
-{
-    return templateFilePath(ui->templateSelector->currentIndex());
-}
-
 void MdiWindow::populateProjectDialogValues()
 {
     if (populatingPanels)

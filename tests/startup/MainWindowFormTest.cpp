@@ -215,12 +215,14 @@ TEST_F(MainWindowForm, KeepsAnObjectNameTheWindowAlreadyHas)
     EXPECT_EQ(window.objectName(), QStringLiteral("Named"));
 }
 
-TEST_F(MainWindowForm, StartsOnTheFirstTabsWithTheRefreshSwitchOnAndThePdfViewDisabled)
+TEST_F(MainWindowForm, StartsOnTheFirstTabsWithTheRefreshSwitchOn)
 {
     EXPECT_EQ(s_ui->tabWidget->currentWidget(), s_ui->metaTab);
     EXPECT_EQ(s_ui->tabbedPreview->currentWidget(), s_ui->htmlPreview);
     EXPECT_TRUE(s_ui->previewAutoRefresh->isChecked());
-    EXPECT_FALSE(s_ui->webPreview->isEnabled());
+    // The form disables the view; like the native view it stands in for, it
+    // ignores that and stays scrollable.
+    EXPECT_TRUE(s_ui->webPreview->isEnabled());
     EXPECT_EQ(s_ui->webPreview->maximumSize(), QSize(1000, 2000));
     EXPECT_EQ(s_ui->webPreview->parentWidget(), s_ui->frame);
     EXPECT_EQ(s_ui->password->echoMode(), QLineEdit::Password);

@@ -6,6 +6,9 @@
 // widget and font code behaves as it does in the program.
 int main(int argc, char** argv)
 {
+    // Main windows open the loopback listener; tests run many at once.
+    if (!qEnvironmentVariableIsSet("TARNIVELLE_LISTENER_PORT"))
+        qputenv("TARNIVELLE_LISTENER_PORT", "0");
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     ::testing::InitGoogleTest(&argc, argv);

@@ -1,0 +1,96 @@
+#include "DocFontFiles.h"
+#include "DocOutput.h"
+#include "PdfProbe.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+#include <gtest/gtest.h>
+#include <set>
+
+namespace {
+// Font settings of one test, in a settings file of this process alone, so
+// that tests running beside it keep the usual fonts.
+class FontSettings : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_organization = QCoreApplication::organizationName();
+        QCoreApplication::setOrganizationName(QString("tarnivelle-font-test-%1").arg(QCoreApplication::applicationPid()));
+    }
+    void TearDown() override
+    {
+        QSettings settings;
+        settings.clear();
+        settings.sync();
+        const QFileInfo file(settings.fileName());
+        QFile::remove(file.filePath());
+        QDir().rmdir(file.path());
+        QCoreApplication::setOrganizationName(m_organization);
+    }
+    void set(const QString& a_role, const QString& a_value) { QSettings().setValue("PdfFonts/" + a_role, a_value); }
+
+    QString m_organization;
+};
+
+QString fontsOfText(const char* a_name, FontType a_type, const char* a_text)
+{
+    DocOutputDevice device;
+    auto page = device.newPage();
+    page->setFontType(a_type);
+    page->drawText(50, 100, a_text);
+    page.reset();
+    const QString path = tempPdfPath(a_name);
+    EXPECT_EQ(device.finalize(path.toUtf8().constData()), HPDF_OK);
+    return runTool("pdffonts", {path});
+}
+} // namespace
+
+TEST(FontFiles, ChainFontsAreDistinctFilesApartFromTheFaces)
+{
+    const DocFontFiles& files = documentFontFiles();
+    ASSERT_EQ(files.faces.size(), 4u);
+    std::set<std::string> faces, chain;
+    for (const DocFontFile& face : files.faces) {
+        EXPECT_FALSE(face.path.empty()) << face.role;
+        faces.insert(face.path);
+    }
+    for (const DocFontFile& font : files.chain) {
+        if (font.path.empty())
+            continue;
+        EXPECT_TRUE(chain.insert(font.path).second) << font.path << " twice in the chain";
+        EXPECT_EQ(faces.count(font.path), 0u) << font.path << " is a face";
+    }
+    EXPECT_GE(chain.size(), 15u);
+    ASSERT_EQ(files.chain.size(), 19u);
+    EXPECT_NE(files.chain.back().path, "") << "kana and Han are consulted first after a face";
+}
+
+TEST_F(FontSettings, AFaceCanBeSetByFileAndAMissingFaceBorrowsAnother)
+{
+    set("Regular", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+    set("Bold", "/no/such/font.ttf");
+    testing::internal::CaptureStdout();
+    const QString regular = fontsOfText("regular-setting", FontType::Regular, "Settable");
+    const QString bold = fontsOfText("bold-missing", FontType::Bold, "Borrowed");
+    const std::string messages = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(regular.contains("DejaVuSans")) << regular.toStdString();
+    EXPECT_TRUE(bold.contains("DejaVuSans")) << "the missing bold face draws with the regular one";
+    EXPECT_NE(messages.find("/no/such/font.ttf"), std::string::npos) << messages;
+}
+
+TEST_F(FontSettings, AChainFontCanBeSetByPattern)
+{
+    set("Thai", "Noto Looped Thai:style=Regular");
+    const QString fonts = fontsOfText("thai-setting", FontType::Regular, "Latin \xE0\xB8\x81 Thai");
+    EXPECT_TRUE(fonts.contains("NotoLoopedThai")) << fonts.toStdString();
+}
+
+TEST(DocumentFonts, CharactersAFaceLacksComeFromTheChain)
+{
+    const QString fonts = fontsOfText("chain", FontType::Regular, "Latin \xE0\xB8\x81 \xE3\x81\x82 text");
+    EXPECT_TRUE(fonts.contains("NotoSans-Regular") || fonts.contains("NotoSans")) << fonts.toStdString();
+    EXPECT_TRUE(fonts.contains("NotoSansThai")) << fonts.toStdString();
+    EXPECT_TRUE(fonts.contains("DroidSansFallback")) << fonts.toStdString();
+}

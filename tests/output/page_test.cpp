@@ -1,0 +1,265 @@
+#include "DocOutput.h"
+#include "PdfProbe.h"
+#include "hpdfx_text.h"
+
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+#include <functional>
+
+namespace {
+// One page drawn by the callback, saved, and its path.
+QString drawPage(const char* a_name, const std::function<void(DocOutputPage&)>& a_draw,
+                 DocErrorHandler a_handler = nullptr)
+{
+    DocOutputDevice device(a_handler);
+    auto page = device.newPage();
+    a_draw(*page);
+    page.reset();
+    const QString path = tempPdfPath(a_name);
+    EXPECT_EQ(device.finalize(path.toUtf8().constData()), HPDF_OK);
+    return path;
+}
+
+int checkStatus(const QString& a_path)
+{
+    int status = 0;
+    runTool("qpdf", {"--check", a_path}, &status);
+    return status;
+}
+
+// A PDF array of the given numbers, however the writer spaces them.
+QRegularExpression pdfArray(const QString& a_key, const QString& a_numbers)
+{
+    return QRegularExpression("/" + a_key + " \\[\\s*" + a_numbers.split(' ').join("\\s+") + "\\s*\\]");
+}
+
+const PdfWord* findWord(const std::vector<PdfWord>& a_words, const QString& a_text)
+{
+    for (const PdfWord& word : a_words) {
+        if (word.text == a_text)
+            return &word;
+    }
+    return nullptr;
+}
+} // namespace
+
+TEST(OutputPage, TextLandsOnItsBaselineFromTheTopLeft)
+{
+    float width = 0;
+    const QString path = drawPage("text", [&](DocOutputPage& page) {
+        EXPECT_EQ(page.textWidth(nullptr), 0.0f);
+        page.setFontSize(20);
+        width = page.textWidth("Baseline");
+        page.drawText(50, 100, "Baseline");
+        page.drawText(50, 200, nullptr);
+    });
+    const auto words = pdfWords(path);
+    const PdfWord* word = findWord(words, "Baseline");
+    ASSERT_NE(word, nullptr);
+    EXPECT_NEAR(word->xMin, 50, 1);
+    EXPECT_NEAR(word->xMax - word->xMin, width, 1);
+    EXPECT_LT(word->yMin, 100 - 10); // the letters rise above the baseline...
+    EXPECT_GT(word->yMax, 100);      // ...and the box reaches below it
+    EXPECT_LT(word->yMax, 110);
+}
+
+TEST(OutputPage, OneFontOperatorPerChangeOfFontOrSize)
+{
+    const QString path = drawPage("fontops", [](DocOutputPage& page) {
+        page.drawText(50, 100, "first");
+        page.drawText(50, 120, "second");
+        page.setFontSize(14);
+        page.drawText(50, 140, "third");
+        page.setFontSize(14);
+        page.drawText(50, 160, "fourth");
+    });
+    const QString content = qdfText(path);
+    EXPECT_EQ(content.count(QRegularExpression(" Tf\\n")), 2) << content.toStdString();
+}
+
+TEST(OutputPage, ShapesLandWhereTheTopLeftCoordinatesSay)
+{
+    const QString path = drawPage("shapes", [](DocOutputPage& page) {
+        EXPECT_EQ(page.width(), 595.0f);
+        EXPECT_EQ(page.height(), 841.0f);
+        page.setPenStyle(1); // accepted and ignored
+        page.setFillColor(0xFF0000);
+        page.setPenColor(0xFF0000);
+        page.drawRect(0, 0, 100, 20);
+        page.setFillColor(0x00FF00);
+        page.setPenColor(0x00FF00);
+        page.drawCircle(300, 300, 30);
+        const float triangle[] = {100, 400, 200, 400, 150, 500};
+        page.setFillColor(0x0000FF);
+        page.setPenColor(0x0000FF);
+        page.drawPolygon(triangle, 3);
+        page.drawPolygon(nullptr, 3);
+        page.setPenColor(0xFF00FF);
+        page.setPenWidth(6);
+        page.drawLine(400, 600, 500, 600);
+    });
+    const QImage image = renderPage(path);
+    ASSERT_EQ(image.size(), QSize(595, 841));
+    struct Probe {
+        int x, y;
+        QRgb color;
+    } probes[] = {
+        {50, 10, qRgb(255, 0, 0)},    {50, 25, qRgb(255, 255, 255)}, {300, 300, qRgb(0, 255, 0)},
+        {300, 325, qRgb(0, 255, 0)},  {300, 340, qRgb(255, 255, 255)}, {150, 450, qRgb(0, 0, 255)},
+        {110, 490, qRgb(255, 255, 255)}, {450, 600, qRgb(255, 0, 255)}, {450, 610, qRgb(255, 255, 255)},
+    };
+    for (const Probe& probe : probes)
+        EXPECT_TRUE(nearColor(image.pixel(probe.x, probe.y), probe.color))
+            << probe.x << "," << probe.y << " is " << std::hex << image.pixel(probe.x, probe.y);
+}
+
+TEST(OutputPage, PicturesAreScaledIntoTheirRectangle)
+{
+    float width = 0, height = 0;
+    const QString png = TEST_DATA_DIR "/output/square.png";
+    const QString path = drawPage("picture", [&](DocOutputPage& page) {
+        EXPECT_TRUE(page.imageSize(png.toUtf8().constData(), width, height));
+        page.drawImage(png.toUtf8().constData(), 100, 50, 80, 40);
+        page.drawImage("/no/such.png", 0, 0, 10, 10);
+        float w = 1, h = 1;
+        EXPECT_FALSE(page.imageSize("/no/such.png", w, h));
+        EXPECT_EQ(w, 0.0f);
+        EXPECT_EQ(h, 0.0f);
+    });
+    EXPECT_EQ(width, 4.0f);
+    EXPECT_EQ(height, 2.0f);
+    const QImage image = renderPage(path);
+    EXPECT_TRUE(nearColor(image.pixel(140, 70), qRgb(0, 0, 255)));
+    EXPECT_TRUE(nearColor(image.pixel(140, 95), qRgb(255, 255, 255)));
+}
+
+TEST(OutputPage, LinksAndCheckBoxesBecomeAnnotations)
+{
+    ErrorCounter errors;
+    const QString path = drawPage(
+        "annotations",
+        [](DocOutputPage& page) {
+            page.startLink("https://example.org/a", 100, 100);
+            page.endLink(200, 120);
+            page.startLink("", 100, 200); // skipped, the export goes on
+            page.endLink(200, 220);
+            page.drawCheckBox(true, 50, 300, 10, 10);
+            page.drawCheckBox(false, 50, 320, 10, 10);
+        },
+        ErrorCounter::handler);
+    EXPECT_EQ(errors.count, 0);
+    EXPECT_EQ(checkStatus(path), 0);
+    const QString objects = qdfText(path);
+    EXPECT_EQ(objects.count("/Subtype /Link"), 1);
+    EXPECT_TRUE(objects.contains("(https://example.org/a)"));
+    EXPECT_TRUE(objects.contains(pdfArray("Rect", "100 721 200 741"))) << "link rectangle";
+    EXPECT_EQ(objects.count("/Subtype /Widget"), 2);
+    EXPECT_EQ(objects.count("/FT /Btn"), 2);
+    EXPECT_EQ(objects.count("/T /Urgent"), 2);
+    EXPECT_EQ(objects.count("/V /Yes"), 1);
+    EXPECT_EQ(objects.count("/V /No"), 1);
+    EXPECT_TRUE(objects.contains(pdfArray("Rect", "50 511 60 521"))) << "box rectangle";
+    EXPECT_EQ(objects.count(QRegularExpression("/P \\d+ 0 R")), 3) << "every annotation names its page";
+}
+
+TEST(OutputPage, TransparencyIsClampedAndStatesAreShared)
+{
+    ErrorCounter errors;
+    const QString path = drawPage(
+        "alpha",
+        [](DocOutputPage& page) {
+            for (int i = 0; i < 6000; i++)
+                page.setAlpha(float(i % 3000) / 2999.0f);
+            page.setAlpha(1.7f);
+            page.setAlphaPenFill(-0.5f, 0.25f);
+            page.setFillColor(0xFF0000);
+            page.setAlpha(0.5f);
+            page.drawRect(0, 0, 100, 100);
+        },
+        ErrorCounter::handler);
+    EXPECT_EQ(errors.count, 0);
+    EXPECT_EQ(checkStatus(path), 0);
+    const QString objects = qdfText(path);
+    EXPECT_LE(objects.count("/Type /ExtGState"), 1003);
+    EXPECT_TRUE(objects.contains(QRegularExpression("/CA 1\\s"))) << "1.7 becomes 1";
+    EXPECT_TRUE(nearColor(renderPage(path).pixel(50, 50), qRgb(255, 128, 128), 10));
+}
+
+TEST(OutputPage, MonospaceTextKeepsCharactersItsEncodingLacks)
+{
+    const char* text = "na\xC3\xAFve \xE2\x86\x92 caf\xC3\xA9";
+    const QString path = drawPage("monospace", [&](DocOutputPage& page) {
+        page.setFontType(FontType::Monospace);
+        EXPECT_GT(page.textWidth(text), page.textWidth("na"));
+        page.drawText(50, 100, text);
+    });
+    const QString extracted = runTool("pdftotext", {path, "-"}).trimmed();
+    EXPECT_EQ(extracted, QString::fromUtf8(text));
+}
+
+TEST(OutputPage, GradientsFillTheClipAlongTheirAxis)
+{
+    const HPDF_GradientStop stops[] = {{0xFF0000, 1, 0}, {0x00FFFFFF, 1, 0.4f}, {0x0000FF, 1, 1}};
+    const QString path = drawPage("gradient", [&](DocOutputPage& page) {
+        page.endText();
+        HPDFX_Page_GSave(page.page());
+        HPDF_Page_Rectangle(page.page(), 100, 600, 200, 100);
+        HPDF_Page_Clip(page.page());
+        HPDF_Page_EndPath(page.page());
+        page.setGradient(stops, 3, 100, 700, 300, 700);
+        page.setGradient(stops, 1, 100, 700, 300, 700); // too few stops: nothing
+        HPDFX_Page_GRestore(page.page());
+        page.beginText();
+    });
+    EXPECT_EQ(checkStatus(path), 0);
+    const QString objects = qdfText(path);
+    EXPECT_EQ(objects.count(QRegularExpression("/Sh\\d+ sh")), 1);
+    EXPECT_TRUE(objects.contains("/ShadingType 2"));
+    EXPECT_TRUE(objects.contains(pdfArray("Bounds", "0.4")));
+    EXPECT_TRUE(objects.contains(pdfArray("Encode", "0 1 0 1")));
+    EXPECT_TRUE(objects.contains(pdfArray("Extend", "true true")));
+    const QImage image = renderPage(path);
+    EXPECT_TRUE(nearColor(image.pixel(101, 190), qRgb(255, 0, 0), 12));
+    EXPECT_TRUE(nearColor(image.pixel(180, 190), qRgb(255, 255, 255), 12));
+    EXPECT_TRUE(nearColor(image.pixel(299, 190), qRgb(0, 0, 255), 12));
+    EXPECT_TRUE(nearColor(image.pixel(320, 190), qRgb(255, 255, 255))) << "outside the clip";
+}
+
+TEST(OutputPage, TriangleMeshesPaintTheirVertexColours)
+{
+    const float fan[] = {100, 700, 300, 700, 300, 500, 100, 500};
+    const unsigned char colors[] = {255, 0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0};
+    const QString path = drawPage("mesh", [&](DocOutputPage& page) {
+        page.endText();
+        page.drawTriangles(fan, 4, colors, 3);
+        page.beginText();
+    });
+    EXPECT_EQ(checkStatus(path), 0);
+    const QImage image = renderPage(path);
+    EXPECT_TRUE(nearColor(image.pixel(200, 241), qRgb(255, 0, 0)));
+    EXPECT_TRUE(nearColor(image.pixel(150, 290), qRgb(255, 0, 0))) << "the fan's second triangle";
+    EXPECT_TRUE(nearColor(image.pixel(350, 241), qRgb(255, 255, 255)));
+}
+
+TEST(OutputPage, ValuesTheLibraryWouldRefuseDoNotFailTheDocument)
+{
+    ErrorCounter errors;
+    const QString path = drawPage(
+        "refusable",
+        [](DocOutputPage& page) {
+            page.setFontSize(0);
+            EXPECT_EQ(page.textWidth("nothing"), 0.0f);
+            page.drawText(10, 100, "Invisible");
+            page.setFontSize(400);
+            page.drawText(10, 500, "Big");
+            page.setPenWidth(-2);
+            page.setAlpha(-1);
+            page.drawLine(0, 0, 10, 10);
+        },
+        ErrorCounter::handler);
+    EXPECT_EQ(errors.count, 0);
+    EXPECT_EQ(checkStatus(path), 0);
+    const QString text = runTool("pdftotext", {path, "-"});
+    EXPECT_TRUE(text.contains("Big"));
+    EXPECT_FALSE(text.contains("Invisible"));
+}

@@ -1,0 +1,162 @@
+#include "DocMetadata.h"
+#include "MainWindowFixture.h"
+#include "PdfProbe.h"
+#include "WebView.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QTextBrowser>
+#include <QtTest>
+#include <poppler-qt5.h>
+
+namespace {
+// The settling time of a reload, with room for a slow machine.
+const int kSettled = 3000;
+
+class PreviewTest : public MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        m_oldCurrent = QDir::currentPath();
+        ASSERT_TRUE(QDir::setCurrent(m_dir.path())); // debugging.html lands here
+        MainWindowTest::SetUp();
+    }
+    void TearDown() override
+    {
+        MainWindowTest::TearDown();
+        QDir::setCurrent(m_oldCurrent);
+    }
+    MdiChild* newDocument(const QString& a_text)
+    {
+        m_window->newFile();
+        settle();
+        MdiChild* child = active();
+        child->setPlainText(a_text);
+        return child;
+    }
+    void type(MdiChild* a_child, const QString& a_text)
+    {
+        a_child->moveCursor(QTextCursor::End);
+        a_child->insertPlainText(a_text);
+    }
+    bool busy() const { return !m_ui->webPreview->updatesEnabled(); }
+    bool waitIdle() { return QTest::qWaitFor([this] { return !busy(); }, kSettled); }
+    QString pdfText(const QString& a_path) const { return PdfProbe(a_path).pageText(0); }
+
+    QString m_oldCurrent;
+};
+
+// An encrypted PDF needs its open password before poppler shows anything.
+bool isEncrypted(const QString& a_path)
+{
+    std::unique_ptr<Poppler::Document> document(Poppler::Document::load(a_path));
+    return document && (document->isLocked() || document->isEncrypted());
+}
+} // namespace
+
+TEST_F(PreviewTest, FirstPreviewOfADocumentRendersAtOnce)
+{
+    MdiChild* child = newDocument("Hello preview");
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(m_ui->webPreview->url(), QUrl::fromLocalFile(child->tmpFileName()));
+    EXPECT_TRUE(pdfText(child->tmpFileName()).contains("Hello preview"));
+    EXPECT_TRUE(m_ui->preview->toPlainText().contains("Hello preview"));
+    EXPECT_TRUE(QFileInfo::exists(path("debugging.html")));
+}
+
+TEST_F(PreviewTest, EditsDuringSettlingRenderOnceMoreAfterIt)
+{
+    MdiChild* child = newDocument("Start");
+    ASSERT_TRUE(waitIdle());
+    type(child, " one");
+    EXPECT_TRUE(busy()); // the edit reloads at once
+    EXPECT_TRUE(pdfText(child->tmpFileName()).contains("Start one"));
+    type(child, " two"); // arrives while settling: waits
+    EXPECT_FALSE(pdfText(child->tmpFileName()).contains("two"));
+    EXPECT_TRUE(m_ui->preview->toPlainText().contains("Start one two")); // the HTML tab follows every edit
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pdfText(child->tmpFileName()).contains("Start one two"); }, kSettled));
+    EXPECT_TRUE(busy()); // the waiting change started a second settling period
+    ASSERT_TRUE(waitIdle());
+}
+
+TEST_F(PreviewTest, WithoutAutoRefreshOnlyARefreshRenders)
+{
+    MdiChild* child = newDocument("Start");
+    ASSERT_TRUE(waitIdle());
+    m_ui->previewAutoRefresh->setChecked(false); // the toggle itself reloads once
+    ASSERT_TRUE(waitIdle());
+    type(child, " later");
+    QTest::qWait(50);
+    EXPECT_FALSE(busy());
+    EXPECT_FALSE(pdfText(child->tmpFileName()).contains("later"));
+    m_ui->actionRefresh_Preview->trigger();
+    EXPECT_TRUE(pdfText(child->tmpFileName()).contains("Start later"));
+}
+
+TEST_F(PreviewTest, SwitchingDocumentsShowsEachOnesPdf)
+{
+    MdiChild* first = newDocument("First text");
+    ASSERT_TRUE(waitIdle());
+    MdiChild* second = newDocument("Second text");
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(m_ui->webPreview->url(), QUrl::fromLocalFile(second->tmpFileName()));
+    m_ui->mdiArea->setActiveSubWindow(m_ui->mdiArea->subWindowList().first());
+    EXPECT_EQ(m_ui->webPreview->url(), QUrl::fromLocalFile(first->tmpFileName()));
+    EXPECT_NE(first->tmpFileName(), second->tmpFileName());
+}
+
+TEST_F(PreviewTest, PreviewNeverCarriesThePasswordButExportDoes)
+{
+    const QString stored = QString::fromStdString(scramblePassword("secret"));
+    MdiChild* child = newDocument("Password:   " + stored + "\n\nBody text\n");
+    ASSERT_TRUE(waitIdle());
+    EXPECT_FALSE(isEncrypted(child->tmpFileName()));
+
+    m_prompts.fileNames.push_back(path("out.pdf"));
+    m_window->exportPDF();
+    EXPECT_TRUE(isEncrypted(path("out.pdf")));
+}
+
+TEST_F(PreviewTest, ExportProposesTheBaseNameAndWritesThePdf)
+{
+    const QString file = makeFile("report.final.md", "# Report\n\nExported body\n");
+    ASSERT_TRUE(m_window->openFile(file));
+    m_prompts.fileNames.push_back(path("report.pdf"));
+    m_window->exportPDF();
+    ASSERT_EQ(m_prompts.proposedNames.size(), 1);
+    EXPECT_EQ(m_prompts.proposedNames.first(), "report.pdf");
+    EXPECT_TRUE(PdfProbe(path("report.pdf")).pageText(0).contains("Exported body"));
+    EXPECT_TRUE(m_prompts.notices.isEmpty());
+
+    m_prompts.fileNames.push_back(QString()); // cancelled
+    m_window->exportPDF();
+    EXPECT_TRUE(m_prompts.notices.isEmpty());
+}
+
+TEST_F(PreviewTest, UntitledDocumentProposesItsNameWithPdf)
+{
+    newDocument("x");
+    m_prompts.fileNames.push_back(QString());
+    m_window->exportPDF();
+    ASSERT_EQ(m_prompts.proposedNames.size(), 1);
+    EXPECT_TRUE(m_prompts.proposedNames.first().startsWith("document"));
+    EXPECT_TRUE(m_prompts.proposedNames.first().endsWith(".pdf"));
+}
+
+TEST_F(PreviewTest, FailedExportIsShownToTheUser)
+{
+    newDocument("Body");
+    m_prompts.fileNames.push_back(path("missing-folder/out.pdf"));
+    m_window->exportPDF();
+    ASSERT_EQ(m_prompts.notices.size(), 1);
+    EXPECT_TRUE(m_prompts.notices.first().startsWith("Export PDF|"));
+}
+
+TEST_F(PreviewTest, ExportWithoutADocumentWarns)
+{
+    m_window->exportPDF();
+    ASSERT_EQ(m_prompts.notices.size(), 1);
+    EXPECT_EQ(m_prompts.notices.first(), "Error|Internal error, couldn't have file.\n");
+    EXPECT_TRUE(m_prompts.proposedNames.isEmpty());
+}
