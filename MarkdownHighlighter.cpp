@@ -73,6 +73,9 @@ void MarkdownHighlighter::setFormatFor(Construct a_construct, int a_colourIndex,
         0xA082BD, 0xC4C8CC, 0x79B541, 0xD5A400, 0xEC7600, 0xFF850A, 0xD5CB7D, 0xD39745, 0x4E5A5F,
         0x678CB1, 0x5899C0, 0x5AB9BE, 0x1A252A, 0x24333A, 0xE1C70D, 0xFFFFFF, 0x3C5975, 0x374043,
     };
+    if (a_construct < 0 || a_construct >= ConstructCount || a_colourIndex < 0
+        || a_colourIndex >= int(sizeof(palette) / sizeof(palette[0])))
+        return;
     const quint32 word = palette[a_colourIndex];
     QTextCharFormat format;
     format.setForeground(QBrush(QColor((word >> 16) & 0xFF, (word >> 8) & 0xFF, word & 0xFF, 255)));

@@ -38,11 +38,15 @@ MdiWindow::~MdiWindow()
 
 // The widget tree, document windows included, is destroyed after this
 // object's own part is gone; no signal may reach the main window then. So
-// the children are cut off and the documents go first, without a question.
+// everything is cut off and the documents go first, without a question.
 void MdiWindow::detachDocuments()
 {
     for (QObject* child : findChildren<QObject*>())
         child->disconnect(this);
+    // Replies still running die with the network manager, after this part too.
+    for (QObject* reply : networkManager.findChildren<QObject*>())
+        reply->disconnect(this);
+    networkManager.disconnect(this);
     if (mdiArea)
         qDeleteAll(mdiArea->subWindowList());
 }
@@ -103,17 +107,9 @@ void MdiWindow::removeUnusedDocks()
 // update dialog. Empty until then.
 void MdiWindow::newStyle() {}
 void MdiWindow::deleteStyle() {}
-void MdiWindow::newTemplate() {}
-void MdiWindow::deleteTemplate() {}
 void MdiWindow::newPalette() {}
 void MdiWindow::editPalette() {}
 void MdiWindow::paletteChanged() {}
-void MdiWindow::templateChanged() {}
-void MdiWindow::pageMarginsChanged() {}
-void MdiWindow::removeTemplateItem() {}
-void MdiWindow::addTemplateItem() {}
-void MdiWindow::moveTemplateItemUp() {}
-void MdiWindow::moveTemplateItemDown() {}
 void MdiWindow::support() {}
 void MdiWindow::website() {}
 void MdiWindow::changeRootObject(const QModelIndex&) {}
@@ -128,9 +124,8 @@ void MdiWindow::installUpdate() {}
 void MdiWindow::installProgress(qint64, qint64) {}
 void MdiWindow::installFinished() {}
 void MdiWindow::restart() {}
-void MdiWindow::updateProjectSettingsOnWidgetChange() {}
-void MdiWindow::updateProjectSettingsOnTextChange() {}
 void MdiWindow::saveProject() {}
-void MdiWindow::populateProjectDialogValues() {}
-void MdiWindow::passwordShow() {}
-void MdiWindow::passwordHide() {}
+
+// The style half of the project dock's refill, run before the template half
+// with the selectors refilled; the style tab is not filled yet.
+void MdiWindow::populateStyleValues(int) {}

@@ -1,13 +1,17 @@
 #pragma once
 
+#include "Folders.h"
+
 #include <QByteArray>
 #include <QMainWindow>
 #include <QModelIndex>
 #include <QNetworkAccessManager>
 #include <QString>
 #include <string>
+#include <vector>
 
 class MdiChild;
+struct DocTemplateItem;
 class QAction;
 class QMdiArea;
 class QMdiSubWindow;
@@ -60,7 +64,8 @@ public slots:
     void saveAs();
     void exportPDF();
     void handleRequest();
-    void updatePreview();
+    // Virtual so that tests can see the panels ask for a refresh.
+    virtual void updatePreview();
     void setWebPreviewURL(QString fileName);
     void reloadWebPreview();
     void refreshWebPreview();
@@ -157,6 +162,9 @@ private:
     void fileSaved(MdiChild* a_child);
     bool confirmMoreDroppedFiles();
     void detachDocuments();
+    void populateStyleValues(int a_styleIndex);
+    void populateTemplateValues(int a_templateIndex);
+    void fillTemplateItemList(const std::vector<DocTemplateItem>& a_items, int a_row);
 
     // Export and preview.
     QString outputFileName();

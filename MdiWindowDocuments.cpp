@@ -20,7 +20,6 @@
 
 namespace {
 const int s_statusTimeout = 2000;
-const int s_recentFileLimit = 5;
 const int s_dropsWithoutQuestion = 10;
 const char s_recentFilesKey[] = "RecentFileList";
 
@@ -136,7 +135,7 @@ void MdiWindow::setCurrentFile(const QString& a_path)
         QStringList files = settings.value(QString::fromLatin1(s_recentFilesKey)).toStringList();
         files.removeAll(a_path);
         files.prepend(a_path);
-        while (files.size() > s_recentFileLimit)
+        while (files.size() > MaxRecentFiles)
             files.removeLast();
         settings.setValue(QString::fromLatin1(s_recentFilesKey), files);
     }
@@ -147,7 +146,7 @@ void MdiWindow::updateRecentFileActions()
 {
     const QStringList files = MainWindowSettings().value(QString::fromLatin1(s_recentFilesKey)).toStringList();
     const int count = files.size();
-    for (int i = 0; i < s_recentFileLimit; ++i) {
+    for (int i = 0; i < MaxRecentFiles; ++i) {
         if (i < count) {
             recentFileActions[i]->setText(tr("&%1 %2").arg(i + 1).arg(QFileInfo(files[i]).fileName()));
             recentFileActions[i]->setData(files[i]);
@@ -205,9 +204,9 @@ void MdiWindow::closeEvent(QCloseEvent* a_event)
 void MdiWindow::readSettings()
 {
     // Unchecked then checked, so the tool bar slots run whatever the stored values.
-    for (QAction* option : {ui->actionToolbar_Labels, ui->actionToolbar_Small}) {
-        option->setChecked(false);
-        option->setChecked(true);
+    for (bool checked : {false, true}) {
+        ui->actionToolbar_Labels->setChecked(checked);
+        ui->actionToolbar_Small->setChecked(checked);
     }
     YQ_LOG_DEBUG("debug:   Reading settings");
     MainWindowSettings settings;

@@ -3,6 +3,8 @@
 #include <QMessageBox>
 #include <QString>
 
+#include <string>
+
 class QWidget;
 
 // Every question and notice that the document windows and the main window put
@@ -20,8 +22,16 @@ public:
     // Empty when cancelled.
     virtual QString saveFileName(QWidget* a_parent, const QString& a_caption, const QString& a_proposed);
     virtual QString openFileName(QWidget* a_parent);
+    // A text input dialog; false when cancelled, a_name then unchanged.
+    virtual bool askName(QWidget* a_parent, const QString& a_label, QString& a_name);
 
     static Prompts& current();
     // Not owned; null puts the standard dialogs back.
     static void install(Prompts* a_prompts);
 };
+
+// The project dock's two questions, both without a parent window.
+// True when accepted; a_name receives the entered text as UTF-8.
+bool AskUserForName(const char* a_label, std::string& a_name);
+// True only when the user answers Yes.
+bool ConfirmDelete(const char* a_path);

@@ -19,6 +19,8 @@ public:
         qputenv("XDG_CONFIG_HOME", home + "/.config");
         qputenv("XDG_DATA_HOME", home + "/.local/share");
         qputenv("XDG_CACHE_HOME", home + "/.cache");
+        // Main windows of tests running side by side must not share a port.
+        qputenv("TARNIVELLE_LISTENER_PORT", "0");
         for (QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
             QSettings::setPath(format, QSettings::UserScope, s_home->path() + QStringLiteral("/.config"));
     }

@@ -8,7 +8,9 @@
 #include <QPointer>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTextBlock>
 #include <QTextCursor>
+#include <QTextLayout>
 #include <gtest/gtest.h>
 
 namespace {
@@ -86,11 +88,16 @@ TEST_F(DocumentWindow, LoadingNamesTheDocumentByItsCanonicalPath)
 
 TEST_F(DocumentWindow, AFileThatCannotBeReadIsReportedAndChangesNothing)
 {
-    MdiChild child;
-    EXPECT_FALSE(child.loadFile(path("missing.md")));
-    ASSERT_EQ(m_prompts.notices.size(), 1);
-    EXPECT_TRUE(m_prompts.notices[0].startsWith(QStringLiteral("MDI|Cannot read file ") + path("missing.md")));
-    EXPECT_TRUE(child.tmpFileName().isEmpty());
+    ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("folder.md")));
+    for (const char* name : {"missing.md", "folder.md"}) {
+        m_prompts.notices.clear();
+        MdiChild child;
+        EXPECT_FALSE(child.loadFile(path(name))) << name;
+        ASSERT_EQ(m_prompts.notices.size(), 1) << name;
+        EXPECT_TRUE(m_prompts.notices[0].startsWith(QStringLiteral("MDI|Cannot read file ") + path(name)));
+        EXPECT_TRUE(child.tmpFileName().isEmpty());
+        EXPECT_TRUE(child.toPlainText().isEmpty());
+    }
 }
 
 TEST_F(DocumentWindow, SavingWritesTheTextAndClearsTheModifiedMark)
@@ -310,6 +317,16 @@ TEST_F(DocumentWindow, ATemporaryPdfThatCannotBeMadeIsReportedOnceAndTheDocument
     EXPECT_TRUE(child.save());
     EXPECT_EQ(logger.errors.size(), 1);
     EXPECT_TRUE(m_prompts.notices.isEmpty());
+}
+
+TEST(DocumentWindowLook, HighlightsItsTextAsPlainCourier)
+{
+    MdiChild child;
+    child.setPlainText(QStringLiteral("# Heading"));
+    EXPECT_FALSE(child.document()->firstBlock().layout()->formats().isEmpty());
+    EXPECT_EQ(child.styleSheet(), QStringLiteral("QTextEdit { font: 12pt \"Courier\"; }"));
+    EXPECT_FALSE(child.acceptRichText());
+    EXPECT_TRUE(child.testAttribute(Qt::WA_DeleteOnClose));
 }
 
 TEST(DocumentWindowSignals, ContentChangesAreRelayed)

@@ -144,6 +144,16 @@ TEST(Highlighter, DefaultFormatsHaveTheirColoursAndWeights)
     }
 }
 
+TEST(Highlighter, IgnoresColoursOutsideItsPalette)
+{
+    LaidOutDocument document;
+    H highlighter(&document);
+    const QTextCharFormat before = highlighter.formatOf(H::LinkSpan);
+    highlighter.setFormatFor(H::LinkSpan, 18, true, true);
+    highlighter.setFormatFor(H::LinkSpan, -1, true, true);
+    EXPECT_EQ(highlighter.formatOf(H::LinkSpan), before);
+}
+
 TEST(Highlighter, LeavesTheTextAlone)
 {
     LaidOutDocument document;

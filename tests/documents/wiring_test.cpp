@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QDockWidget>
 #include <QFileInfo>
 #include <QMenuBar>
@@ -66,6 +67,22 @@ TEST_F(MainWindowTest, ActionsFollowTheActiveDocument)
     settle();
     EXPECT_EQ(documentCount(), 0);
     expectStates(false, false);
+}
+
+QStringList windowEntries(const QMenu* a_menu);
+
+TEST_F(MainWindowTest, ClosedDocumentsLeaveTheViewMenu)
+{
+    ASSERT_TRUE(m_window->openFile(makeFile(QStringLiteral("a.md"))));
+    ASSERT_TRUE(m_window->openFile(makeFile(QStringLiteral("b.md"))));
+    EXPECT_EQ(windowEntries(m_ui->menuView), (QStringList{QStringLiteral("&1 a.md"), QStringLiteral("&2 b.md [x]")}));
+    m_ui->actionClose->trigger();
+    settle();
+    EXPECT_EQ(windowEntries(m_ui->menuView), (QStringList{QStringLiteral("&1 a.md [x]")}));
+    m_ui->actionClose_All->trigger();
+    settle();
+    EXPECT_TRUE(windowEntries(m_ui->menuView).isEmpty());
+    EXPECT_FALSE(m_ui->actionSave->isEnabled());
 }
 
 TEST_F(MainWindowTest, EditingAndInsertCommandsReachTheActiveDocument)
@@ -235,6 +252,22 @@ TEST_F(MainWindowTest, ADocumentThatRefusesToCloseKeepsTheWindowOpenAndWritesNoS
     EXPECT_EQ(documentCount(), 0);
     EXPECT_TRUE(QSettings(QStringLiteral("Klevonaris"), QStringLiteral("Tarnivelle"))
                     .contains(QStringLiteral("MainWindow/Size")));
+}
+
+TEST_F(MainWindowTest, ASaveThatFailsOnClosingKeepsTheDocumentAndTheWindow)
+{
+    ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("gone")));
+    ASSERT_TRUE(m_window->openFile(makeFile(QStringLiteral("gone/doc.md"))));
+    ASSERT_TRUE(QDir(path(QStringLiteral("gone"))).removeRecursively());
+    active()->insertText("precious ");
+    m_prompts.answers.push_back(QMessageBox::Save);
+
+    EXPECT_FALSE(m_window->close());
+    settle();
+    EXPECT_EQ(m_prompts.notices.size(), 1);
+    ASSERT_EQ(documentCount(), 1);
+    EXPECT_EQ(active()->toPlainText(), QStringLiteral("precious text"));
+    EXPECT_TRUE(active()->document()->isModified());
 }
 
 TEST_F(MainWindowTest, DestroyingTheWindowWithOpenDocumentsRemovesTheirFilesWithoutAQuestion)
