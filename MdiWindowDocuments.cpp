@@ -67,7 +67,8 @@ void MdiWindow::open()
 bool MdiWindow::openFile(const QString& a_path)
 {
     YQ_LOG_DEBUG("debug:   openFile %s", a_path.toUtf8().constData());
-    if (a_path.isEmpty())
+    // Before init there is no document area to open into.
+    if (a_path.isEmpty() || !mdiArea)
         return false;
     if (QMdiSubWindow* existing = findMdiChild(a_path)) {
         mdiArea->setActiveSubWindow(existing);

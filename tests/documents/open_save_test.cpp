@@ -219,3 +219,12 @@ TEST_F(MainWindowTest, OnlyDragsCarryingAddressesAreAccepted)
     }
 }
 } // namespace
+
+namespace {
+TEST(MainWindowBeforeInit, OpensNothing)
+{
+    MdiWindow window;
+    EXPECT_FALSE(window.openFile(QStringLiteral("/tmp/notes.md")));
+    EXPECT_EQ(window.activeMdiChild(), nullptr);
+}
+} // namespace

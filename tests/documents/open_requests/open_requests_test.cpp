@@ -92,8 +92,12 @@ TEST_F(OpenRequests, AreServedOnlyOnceTheMainWindowIsRegistered)
 }
 } // namespace
 
+// As the shared test main, but with the application object of the program.
 int main(int argc, char** argv)
 {
+    // Main windows open the loopback listener; tests run many at once.
+    if (!qEnvironmentVariableIsSet("TARNIVELLE_LISTENER_PORT"))
+        qputenv("TARNIVELLE_LISTENER_PORT", "0");
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     ::testing::InitGoogleTest(&argc, argv);
