@@ -75,6 +75,14 @@ bool MdiChild::loadFile(const QString& a_fileName)
     return true;
 }
 
+QString MdiChild::toPlainText() const
+{
+    QString text = document()->toRawText();
+    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    text.replace(QChar::LineSeparator, QLatin1Char('\n'));
+    return text;
+}
+
 bool MdiChild::save()
 {
     return isUntitled ? saveAs() : saveFile(curFile);

@@ -20,6 +20,9 @@ public:
     bool saveFile(const QString& a_fileName);
 
     QString userFriendlyCurrentFile() const;
+    // The whole text as typed. The editor's own plain text turns no-break
+    // spaces into blanks, which would change the file at every save.
+    QString toPlainText() const;
     static QString strippedName(const QString& a_fullFileName);
     QString currentFile() const { return curFile; }
     // Empty when no temporary PDF could be made: the document has no preview.

@@ -114,6 +114,17 @@ TEST_F(DocumentWindow, SavingWritesTheTextAndClearsTheModifiedMark)
     EXPECT_TRUE(m_prompts.notices.isEmpty());
 }
 
+TEST_F(DocumentWindow, SavingKeepsEveryCharacterOfTheFile)
+{
+    // No-break spaces and non-ASCII text come back as they were read.
+    const QByteArray bytes = "a\xC2\xA0" "b caf\xC3\xA9\n\n\xE6\xBC\xA2\n";
+    MdiChild child;
+    ASSERT_TRUE(child.loadFile(makeFile("keep.md", bytes)));
+    child.document()->setModified(true);
+    ASSERT_TRUE(child.save());
+    EXPECT_EQ(readFile(path("keep.md")), bytes);
+}
+
 TEST_F(DocumentWindow, AFailedSaveIsShownAndKeepsTheDocumentModified)
 {
     ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("gone")));
