@@ -1,5 +1,7 @@
 #include "Folders.h"
 
+#include "ResourceLocation.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QStandardPaths>
@@ -30,7 +32,7 @@ QStringList listFolder(const QString& a_folder, const QStringList& a_filters)
 
 QString resourcesLocation()
 {
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/../Resources");
+    return QString::fromStdString(bundleResourcesLocation());
 }
 
 QString dataLocation()
