@@ -1,40 +1,16 @@
 #include "PanelFixture.h"
 
 #include "Folders.h"
+#include "PrivateHome.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QSettings>
-#include <QTemporaryDir>
 
 const std::string kDots = std::string(55, '.') + "\n";
 
 namespace {
-std::unique_ptr<QTemporaryDir> s_home;
-
-// Settings, Documents and the data folder below a temporary home; the
-// window's listener on a free port.
-class PrivateHomeEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        s_home.reset(new QTemporaryDir);
-        ASSERT_TRUE(s_home->isValid());
-        const QByteArray home = s_home->path().toLocal8Bit();
-        qputenv("HOME", home);
-        qputenv("XDG_CONFIG_HOME", home + "/.config");
-        qputenv("XDG_DATA_HOME", home + "/.local/share");
-        qputenv("XDG_CACHE_HOME", home + "/.cache");
-        qputenv("TARNIVELLE_LISTENER_PORT", "0");
-        for (QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
-            QSettings::setPath(format, QSettings::UserScope, s_home->path() + QStringLiteral("/.config"));
-    }
-    void TearDown() override { s_home.reset(); }
-};
-
-const ::testing::Environment* const s_environment = ::testing::AddGlobalTestEnvironment(new PrivateHomeEnvironment);
-
 void settle()
 {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -44,11 +20,11 @@ void settle()
 
 void PanelTest::SetUp()
 {
-    ASSERT_TRUE(s_home);
+    ASSERT_FALSE(privateHome().isEmpty());
     QSettings(QStringLiteral("Klevonaris"), QStringLiteral("Tarnivelle")).clear();
     QDir(dataLocation()).removeRecursively();
     createDataLocations();
-    MdiChild::setTemporaryFolder(s_home->path());
+    MdiChild::setTemporaryFolder(privateHome());
     m_context.reset(new UiContext);
     m_context->setupUi();
     m_window.reset(new CountingWindow);
