@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+class DocTemplate;
 class MdiChild;
 struct DocTemplateItem;
 class QAction;
@@ -172,6 +173,8 @@ private:
     QString selectedTemplatePath() const;
     QString convertToPdf(const QString& a_text, const QString& a_output, bool a_preview);
     void updateHtmlPreview(const QString& a_text);
+
+    bool saveTemplateFile(DocTemplate& a_template, const QString& a_path);
 
     // The loopback listener.
     void setupServer();

@@ -9,6 +9,7 @@
 #include "ui_MainWindow.h"
 
 #include <QScopedValueRollback>
+#include <QStatusBar>
 
 #include <cstdio>
 #include <cstdlib>
@@ -208,7 +209,7 @@ void MdiWindow::templateChanged()
     DocTemplateItem item = items[size_t(row)];
     readItemProperties(ui->templateItemProperties, item);
     pageTemplate.UpdateItem(row, item);
-    pageTemplate.WriteTemplateFile(path.toUtf8().constData());
+    saveTemplateFile(pageTemplate, path);
     updatePreview();
     // The row change refills the dock, and so the table, from the saved file.
     fillTemplateItemList(pageTemplate.Items(), row);
@@ -240,7 +241,7 @@ void MdiWindow::pageMarginsChanged()
 
     pageTemplate.SetPageBounds(topLeft, bottomRight);
     pageTemplate.SetColumns(columns, spacing);
-    pageTemplate.WriteTemplateFile(path.toUtf8().constData());
+    saveTemplateFile(pageTemplate, path);
     updatePreview();
 }
 
@@ -255,7 +256,7 @@ void MdiWindow::removeTemplateItem()
     if (row <= 0)
         return;
     pageTemplate.DeleteItem(row);
-    pageTemplate.WriteTemplateFile(path.toUtf8().constData());
+    saveTemplateFile(pageTemplate, path);
     ui->templateItems->setCurrentRow(row - 1);
     populateProjectDialogValues();
     updatePreview();
@@ -268,7 +269,7 @@ void MdiWindow::addTemplateItem()
     if (!readTemplate(path, pageTemplate))
         return;
     pageTemplate.AddItem(DocItemType::Unknown);
-    pageTemplate.WriteTemplateFile(path.toUtf8().constData());
+    saveTemplateFile(pageTemplate, path);
     populateProjectDialogValues();
     updatePreview();
     ui->templateItems->setCurrentRow(int(pageTemplate.Items().size()) - 1);
@@ -282,7 +283,7 @@ void MdiWindow::moveTemplateItemUp()
     if (!readTemplate(path, pageTemplate))
         return;
     ui->templateItems->setCurrentRow(pageTemplate.MoveItemUp(row));
-    pageTemplate.WriteTemplateFile(path.toUtf8().constData());
+    saveTemplateFile(pageTemplate, path);
     populateProjectDialogValues();
     updatePreview();
 }
@@ -295,9 +296,18 @@ void MdiWindow::moveTemplateItemDown()
     if (!readTemplate(path, pageTemplate))
         return;
     ui->templateItems->setCurrentRow(pageTemplate.MoveItemDown(row));
-    pageTemplate.WriteTemplateFile(path.toUtf8().constData());
+    saveTemplateFile(pageTemplate, path);
     populateProjectDialogValues();
     updatePreview();
+}
+
+// The user sees a template that could not be written; the old file stays.
+bool MdiWindow::saveTemplateFile(DocTemplate& a_template, const QString& a_path)
+{
+    if (a_template.WriteTemplateFile(a_path.toUtf8().constData()))
+        return true;
+    statusBar()->showMessage(tr("Could not save the template %1").arg(a_path), 2000);
+    return false;
 }
 
 // Neither command makes or removes a file yet.

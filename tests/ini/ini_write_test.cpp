@@ -1,3 +1,4 @@
+#include "FileSizeLimit.h"
 #include "IniFileReader.h"
 
 #include <QDir>
@@ -24,27 +25,6 @@ protected:
     std::string path(const char* a_name) const { return m_dir.filePath(a_name).toStdString(); }
 };
 
-// Files larger than the limit cannot be written, as on a full disk.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t a_bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_saved);
-        m_oldHandler = signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_saved;
-        limit.rlim_cur = a_bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_saved);
-        signal(SIGXFSZ, m_oldHandler);
-    }
-
-private:
-    rlimit m_saved;
-    void (*m_oldHandler)(int);
-};
 
 } // namespace
 

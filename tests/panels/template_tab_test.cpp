@@ -1,7 +1,9 @@
+#include "FileSizeLimit.h"
 #include "Folders.h"
 #include "PanelFixture.h"
 
 #include <QFile>
+#include <QStatusBar>
 #include <QTest>
 #include <functional>
 
@@ -284,6 +286,18 @@ TEST_F(TemplateTab, DataFolderTemplateIsReadAndSavedThere)
     readTemplate("Items.template").PageBounds(tl, br);
     EXPECT_EQ(tl.y, 100);
     EXPECT_FALSE(QFile::exists(resourcesLocation() + QStringLiteral("/Templates/Items.template")));
+}
+
+TEST_F(TemplateTab, AFailedSaveIsShownAndKeepsTheFile)
+{
+    const std::string path = writeTemplate("Items.template", kItemsTemplate);
+    selectTemplate("Items.template");
+    {
+        FileSizeLimit full(16);
+        m_ui.addTemplateItem->click();
+    }
+    EXPECT_TRUE(m_window->statusBar()->currentMessage().startsWith(QStringLiteral("Could not save the template")));
+    EXPECT_EQ(fileText(path), kItemsTemplate);
 }
 
 TEST_F(TemplateTab, HandlersDoNothingWhenTheFileIsGone)

@@ -53,17 +53,3 @@ int countOf(const std::string& a_text, const std::string& a_part)
     return count;
 }
 
-FileSizeLimit::FileSizeLimit(rlim_t a_bytes)
-{
-    getrlimit(RLIMIT_FSIZE, &m_saved);
-    m_oldHandler = signal(SIGXFSZ, SIG_IGN);
-    rlimit limit = m_saved;
-    limit.rlim_cur = a_bytes;
-    setrlimit(RLIMIT_FSIZE, &limit);
-}
-
-FileSizeLimit::~FileSizeLimit()
-{
-    setrlimit(RLIMIT_FSIZE, &m_saved);
-    signal(SIGXFSZ, m_oldHandler);
-}

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <string>
-#include <sys/resource.h>
+#include "FileSizeLimit.h"
 #include <vector>
 
 std::string dataPath(const std::string& a_relative);
@@ -13,16 +13,3 @@ std::vector<std::string> readLines(const std::string& a_path);
 std::vector<std::string> linesOfSection(const std::vector<std::string>& a_lines, const std::string& a_name);
 int countOf(const std::string& a_text, const std::string& a_part);
 
-// Files larger than the limit cannot be written, as on a full disk (root
-// ignores permissions, so a read-only folder would not do).
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t a_bytes);
-    ~FileSizeLimit();
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit m_saved;
-    void (*m_oldHandler)(int);
-};
