@@ -7,7 +7,6 @@ namespace TemplateSyntax {
 
 namespace {
 const int k_messageLevel = 1;
-const char* const k_blanks = " \t\r\n";
 
 struct AlignWord {
     const char* word;
@@ -55,30 +54,6 @@ std::string str2lower(const std::string& a_text)
     return lower;
 }
 
-std::vector<std::string> split(const std::string& a_text, char a_delimiter)
-{
-    std::vector<std::string> pieces;
-    size_t start = 0;
-    while (start < a_text.size()) {
-        const size_t end = a_text.find(a_delimiter, start);
-        if (end == std::string::npos) {
-            pieces.push_back(a_text.substr(start));
-            break;
-        }
-        pieces.push_back(a_text.substr(start, end - start));
-        start = end + 1;
-    }
-    return pieces;
-}
-
-std::string trim(std::string a_text)
-{
-    const size_t first = a_text.find_first_not_of(k_blanks);
-    if (first == std::string::npos)
-        return std::string();
-    const size_t last = a_text.find_last_not_of(k_blanks);
-    return a_text.substr(first, last - first + 1);
-}
 
 // The hash finds the candidate and the lower-case comparison confirms it; no
 // other spelling of a listed word shares its hash, so only exact words match.
