@@ -85,7 +85,7 @@ HPDF_Font linkFont(const ChainLink& link)
     DeferredChain::Entry& entry = link.chain->entries[link.index];
     if (entry.font || entry.failed)
         return entry.font;
-    entry.font = HPDF_GetFont(link.chain->doc, entry.name.c_str(), link.chain->encoder->name);
+    entry.font = HPDFX_GetFont(link.chain->doc, entry.name.c_str(), link.chain->encoder->name);
     entry.failed = entry.font == nullptr;
     if (entry.font) {
         // Walks that start at this font go on along the chain.

@@ -136,10 +136,13 @@ HPDF_UINT16 HPDFX_Encoder_ToCID(HPDF_Encoder encoder, HPDFX_UCS4 cp);
 #define HPDFX_CONVERT_KEEP_ALL  1
 #define HPDFX_MAX_TEXT_LEN      65536
 
+/* HPDF_GetFont, quicker for TrueType fonts in two-byte encodings. */
+HPDF_Font   HPDFX_GetFont(HPDF_Doc pdf, const char *font_name,
+                          const char *encoding_name);
 HPDF_STATUS HPDFX_Font_SetReliefFont(HPDF_Font font, HPDF_Font relief);
 /* Gives font a relief chain of font definitions (names from
  * HPDF_LoadTTFontFromFile*), first consulted first.  Each is got with
- * HPDF_GetFont in font's encoding only when it first draws a character, so
+ * HPDFX_GetFont in font's encoding only when it first draws a character, so
  * the document holds only the chain fonts that draw. */
 HPDF_STATUS HPDFX_Font_SetReliefFontDefs(HPDF_Doc pdf, HPDF_Font font,
                                          const char *const *names,
