@@ -81,6 +81,9 @@ void DocDocument::close()
     pdf = nullptr;
     for (HPDF_Font& font : fonts)
         font = nullptr;
+    for (const char*& name : faceNames)
+        name = nullptr;
+    chainNames.clear();
     alphaStates.clear();
 }
 
@@ -89,6 +92,16 @@ void DocDocument::recover()
     if (pdf)
         HPDF_ResetError(pdf);
     error = 0;
+}
+
+HPDF_Font DocDocument::font(FontType a_type)
+{
+    const int index = int(a_type);
+    if (index < 0 || index >= FontTypeCount)
+        return nullptr;
+    if (!fonts[index] && pdf && index < 4)
+        fonts[index] = makeFace(*this, index);
+    return fonts[index];
 }
 
 HPDF_ExtGState DocDocument::alphaState(float a_strokeAlpha, float a_fillAlpha)
@@ -235,8 +248,7 @@ HPDF_Doc DocOutputDevice::doc() const { return m->document->pdf; }
 
 HPDF_Font DocOutputDevice::font(FontType a_type) const
 {
-    const int index = int(a_type);
-    return index >= 0 && index < FontTypeCount ? m->document->fonts[index] : nullptr;
+    return m->document->font(a_type);
 }
 
 bool DocOutputDevice::failed() const { return !m->document->usable(); }

@@ -11,54 +11,33 @@ bool isCollection(const std::string& a_path)
                                   a_path.compare(a_path.size() - 4, 4, ".TTC") == 0);
 }
 
-// An embedded TrueType font in the encoding, or none (reported, error cleared).
-HPDF_Font loadFont(DocDocument& a_doc, const DocFontFile& a_file, const char* a_encoding)
+// The name of an embedded TrueType font definition, or none (reported, error
+// cleared).
+const char* loadFontDef(DocDocument& a_doc, const DocFontFile& a_file)
 {
     if (a_file.path.empty())
         return nullptr;
     const char* path = a_file.path.c_str();
     const char* name = isCollection(a_file.path) ? HPDF_LoadTTFontFromFile2(a_doc.pdf, path, a_file.face, HPDF_TRUE)
                                                  : HPDF_LoadTTFontFromFile(a_doc.pdf, path, HPDF_TRUE);
-    HPDF_Font font = name && a_doc.error == 0 ? HPDF_GetFont(a_doc.pdf, name, a_encoding) : nullptr;
-    if (font && a_doc.error == 0)
-        return font;
+    if (name && a_doc.error == 0)
+        return name;
     std::printf("PDF font %s could not be loaded from %s; left out\n", a_file.role.c_str(), path);
     a_doc.recover();
     return nullptr;
 }
 
-// A face that did not load borrows another face, Regular first.
-void fillMissingFaces(DocDocument& a_doc)
+// The chain's font definitions, first consulted first. Their fonts are made
+// when a character first needs them, as the faces are when first drawn with:
+// the library builds a glyph map of the whole code space for every font.
+std::vector<const char*> loadChainDefs(DocDocument& a_doc, const std::vector<DocFontFile>& a_chain)
 {
-    HPDF_Font substitute = nullptr;
-    for (int i = 0; i < 4 && !substitute; i++)
-        substitute = a_doc.fonts[i];
-    if (!substitute) {
-        std::printf("no PDF document face could be loaded; using the standard font Helvetica\n");
-        substitute = HPDF_GetFont(a_doc.pdf, "Helvetica", nullptr);
+    std::vector<const char*> names;
+    for (auto file = a_chain.rbegin(); file != a_chain.rend(); ++file) {
+        if (const char* name = loadFontDef(a_doc, *file))
+            names.push_back(name);
     }
-    for (int i = 0; i < 4; i++) {
-        if (!a_doc.fonts[i])
-            a_doc.fonts[i] = substitute;
-    }
-}
-
-// The chain's last font, linking each loaded chain font to the one before.
-HPDF_Font loadChain(DocDocument& a_doc, const std::vector<DocFontFile>& a_chain, const char* a_encoding)
-{
-    HPDF_Font last = nullptr;
-    for (const DocFontFile& file : a_chain) {
-        HPDF_Font font = loadFont(a_doc, file, a_encoding);
-        if (!font)
-            continue;
-        if (last && HPDFX_Font_SetReliefFont(font, last) != HPDF_OK) {
-            std::printf("PDF font %s cannot join the fallback chain; left out\n", file.role.c_str());
-            a_doc.recover();
-            continue;
-        }
-        last = font;
-    }
-    return last;
+    return names;
 }
 
 void loadMonospace(DocDocument& a_doc)
@@ -95,18 +74,39 @@ char32_t nextCodePoint(const unsigned char* a_text, size_t& a_length)
 void loadDocumentFonts(DocDocument& a_doc, const char* a_encoding)
 {
     const DocFontFiles& files = documentFontFiles();
+    a_doc.encoding = a_encoding;
     for (int i = 0; i < 4; i++)
-        a_doc.fonts[i] = loadFont(a_doc, files.faces[size_t(i)], a_encoding);
-    fillMissingFaces(a_doc);
+        a_doc.faceNames[i] = loadFontDef(a_doc, files.faces[size_t(i)]);
     loadMonospace(a_doc);
-    HPDF_Font tail = loadChain(a_doc, files.chain, a_encoding);
-    for (int i = 0; i < 4 && tail; i++) {
-        bool seen = false;
-        for (int j = 0; j < i; j++)
-            seen = seen || a_doc.fonts[j] == a_doc.fonts[i];
-        if (!seen && HPDFX_Font_SetReliefFont(a_doc.fonts[i], tail) != HPDF_OK)
-            a_doc.recover(); // the face draws alone
+    a_doc.chainNames = loadChainDefs(a_doc, files.chain);
+}
+
+HPDF_Font makeFace(DocDocument& a_doc, int a_face)
+{
+    // A face that did not load borrows another face, Regular first.
+    const char* name = a_doc.faceNames[a_face];
+    for (int i = 0; i < 4 && !name; i++)
+        name = a_doc.faceNames[i];
+    HPDF_Font font = name ? HPDFX_GetFont(a_doc.pdf, name, a_doc.encoding.c_str()) : nullptr;
+    if (!font && name) {
+        std::printf("PDF font %s could not be made; left out\n", name);
+        a_doc.recover();
     }
+    for (int i = 0; i < 4 && !font; i++)
+        if (a_doc.fonts[i])
+            return a_doc.fonts[i]; // the stand-in is made and reported already
+    if (!font) {
+        std::printf("no PDF document face could be loaded; using the standard font Helvetica\n");
+        return HPDF_GetFont(a_doc.pdf, "Helvetica", nullptr);
+    }
+    for (int i = 0; i < 4; i++)
+        if (i != a_face && a_doc.fonts[i] == font)
+            return font; // a borrowed face has its chain already
+    if (!a_doc.chainNames.empty() &&
+        HPDFX_Font_SetReliefFontDefs(a_doc.pdf, font, a_doc.chainNames.data(), HPDF_UINT(a_doc.chainNames.size())) !=
+            HPDF_OK)
+        a_doc.recover(); // the face draws alone
+    return font;
 }
 
 std::vector<MonospaceRun> splitMonospaceText(const DocDocument& a_doc, const char* a_utf8)

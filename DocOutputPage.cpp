@@ -15,7 +15,7 @@ void DocOutputPage::Pimpl::applyFont(FontType a_type)
     const float size = std::min(fontSize, kLargestFontSize);
     if (int(a_type) == appliedFontType && size == appliedFontSize)
         return;
-    HPDFX_Page_SetFontAndSize(page, document->fonts[int(a_type)], size);
+    HPDFX_Page_SetFontAndSize(page, document->font(a_type), size);
     appliedFontType = int(a_type);
     appliedFontSize = size;
 }

@@ -27,11 +27,18 @@ struct DocDocument {
     void recover();
     // The document's transparency state for an alpha pair, made once.
     HPDF_ExtGState alphaState(float a_strokeAlpha, float a_fillAlpha);
+    // The font of a type, a face made on its first use.
+    HPDF_Font font(FontType a_type);
 
     HPDF_Doc pdf = nullptr;
     DocOutputDevice* device;
     DocErrorHandler handler;
     HPDF_Font fonts[FontTypeCount] = {};
+    // Font definitions of the faces (null: none loaded) and of the fallback
+    // chain, first consulted first; the encoding their fonts are made in.
+    const char* faceNames[4] = {};
+    std::vector<const char*> chainNames;
+    std::string encoding;
     // Code point to byte of the monospace font's single-byte encoding.
     std::unordered_map<char32_t, unsigned char> monospaceCodes;
     // The first unrecovered library error; reported once, then drawing stops.
@@ -39,8 +46,11 @@ struct DocDocument {
     std::map<std::pair<int, int>, HPDF_ExtGState> alphaStates;
 };
 
-// Five document faces and the fallback chain of a fresh document.
+// The definitions of the document faces and the fallback chain of a fresh
+// document, and its monospace font.
 void loadDocumentFonts(DocDocument& a_doc, const char* a_encoding);
+// The face font of a type, made with its relief chain.
+HPDF_Font makeFace(DocDocument& a_doc, int a_face);
 
 struct DocOutputDevice::Pimpl {
     std::shared_ptr<DocDocument> document;

@@ -148,7 +148,7 @@ HPDF_STATUS convertText(HPDF_Font font, HPDF_UINT flags, const HPDF_BYTE* text, 
     if (ret != HPDF_OK)
         return ret;
     applyConverters(state, text, len);
-    if (state.relief)
+    if (state.hasRelief())
         setReliefFontIndex(font, state);
     else
         std::memset(state.attributes(), 0, state.length);

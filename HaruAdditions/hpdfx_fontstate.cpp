@@ -1,5 +1,4 @@
-// Per-font state, relief chains, glyph coverage and the width function of
-// each font kind.
+// Per-font state, glyph coverage and the width function of each font kind.
 #include "hpdfx_internal.h"
 
 #include <unordered_map>
@@ -20,14 +19,16 @@ size_t g_nextRecent = 0;
 // The library frees fonts with their document; our state goes with them.
 void freeFont(HPDF_Dict font)
 {
-    for (auto& entry : g_recent)
-        if (entry.first == font)
-            entry = {nullptr, nullptr};
     auto it = fonts().find(font);
     if (it == fonts().end())
         return;
     HPDF_Dict_FreeFunc libraryFree = it->second.libraryFree;
     HPDFX_Font_FreeConvertersListAll(font);
+    // Freeing the converters looks the state up again: it is forgotten only
+    // now, or a font made later at this address would find it.
+    for (auto& entry : g_recent)
+        if (entry.first == font)
+            entry = {nullptr, nullptr};
     fonts().erase(font);
     if (libraryFree)
         libraryFree(font);
@@ -117,6 +118,7 @@ FontState& fontState(HPDF_Font font)
     FontState& state = fonts()[font];
     state.libraryFree = font->free_fn;
     font->free_fn = freeFont;
+    rewriteToUnicode(font);
     return state;
 }
 
@@ -134,16 +136,6 @@ FontState* findFontState(HPDF_Font font)
     return &it->second;
 }
 
-HPDF_Font fontAtPosition(HPDF_Font head, unsigned position)
-{
-    HPDF_Font font = head;
-    for (unsigned i = 0; font && i < position; ++i) {
-        FontState* state = findFontState(font);
-        font = state ? state->relief : nullptr;
-    }
-    return font;
-}
-
 bool isComposite(HPDF_Font font)
 {
     HPDF_FontType type = fontAttr(font)->type;
@@ -155,34 +147,24 @@ bool isVertical(HPDF_Font font)
     return fontAttr(font)->writing_mode == HPDF_WMODE_VERTICAL;
 }
 
-// Fonts on the library's UTF-8 encoder are written Identity-H: two-byte
-// CIDs equal to the code point.
-bool isCidText(HPDF_Font head, unsigned position)
-{
-    HPDF_Font font = head;
-    for (unsigned i = 0; i < position; ++i) {
-        FontState* state = findFontState(font);
-        if (!state || !state->relief)
-            break;
-        font = state->relief;
-    }
-    HPDF_FontAttr attr = fontAttr(font);
-    return attr->type == HPDF_FONT_TYPE0_TT && attr->encoder->encode_text_fn != nullptr;
-}
-
 bool fontCovers(HPDF_Font font, FontState& state, HPDFX_UCS4 cp)
 {
     HPDF_FontAttr attr = fontAttr(font);
-    HPDF_FontDef def = attr->fontdef;
+    return defCovers(attr->fontdef, attr->encoder, state.coverage, cp);
+}
+
+bool defCovers(HPDF_FontDef def, HPDF_Encoder encoder, std::vector<HPDF_BYTE>& coverage,
+               HPDFX_UCS4 cp)
+{
     if (def->type == HPDF_FONTDEF_TYPE_CID)
-        return HPDFX_Encoder_ToCID(attr->encoder, cp) != 0;
+        return HPDFX_Encoder_ToCID(encoder, cp) != 0;
     if (def->type != HPDF_FONTDEF_TYPE_TRUETYPE || cp > 0xFFFF)
         return false;
     // The library's glyph lookup scans the character map, and fallback asks
     // every chain font for every character: the answers are kept.
-    if (state.coverage.empty())
-        state.coverage.resize(0x10000);
-    HPDF_BYTE& known = state.coverage[cp];
+    if (coverage.empty())
+        coverage.resize(0x10000);
+    HPDF_BYTE& known = coverage[cp];
     if (known == 0) {
         HPDF_UINT16 gid = HPDF_TTFontDef_GetGlyphid(def, HPDF_UINT16(cp));
         known = gid != 0 && gid < static_cast<HPDF_TTFontDefAttr>(def->attr)->num_glyphs ? 2 : 1;
@@ -247,50 +229,6 @@ HPDF_UINT unitSize(HPDF_UINT charEnc)
 using namespace hpdfx;
 
 extern "C" {
-
-HPDF_STATUS HPDFX_Font_SetReliefFont(HPDF_Font font, HPDF_Font relief)
-{
-    if (!HPDF_Font_Validate(font))
-        return HPDF_INVALID_FONT;
-    if (!relief) {
-        fontState(font).relief = nullptr;
-        return HPDF_OK;
-    }
-    if (!HPDF_Font_Validate(relief))
-        return HPDF_INVALID_FONT;
-    if (fontAttr(font)->type == HPDF_FONT_TYPE1 || fontAttr(relief)->type == HPDF_FONT_TYPE1)
-        return HPDF_RaiseError(font->error, HPDF_UNSUPPORTED_FONT_TYPE, 0);
-    HPDF_Encoder fe = fontAttr(font)->encoder;
-    HPDF_Encoder re = fontAttr(relief)->encoder;
-    if (fe != re && (charEncOf(re) == 0 || charEncOf(re) != charEncOf(fe)))
-        return HPDF_RaiseError(font->error, HPDFX_RELIEF_ENCODING_MISMATCH, 0);
-    for (HPDF_Font f = relief; f; f = fontAtPosition(f, 1))
-        if (f == font)
-            return HPDF_RaiseError(font->error, HPDFX_RELIEF_LOOP, 0);
-    fontState(font).relief = relief;
-    return HPDF_OK;
-}
-
-HPDF_Font HPDFX_Font_GetReliefFont(HPDF_Font font, HPDFX_UCS4 cp, HPDF_BYTE* position)
-{
-    if (position)
-        *position = 0;
-    if (!HPDF_Font_Validate(font))
-        return nullptr;
-    if (fontAttr(font)->fontdef->type == HPDF_FONTDEF_TYPE_TYPE1)
-        return font;
-    HPDF_Font f = font;
-    for (unsigned pos = 0; f && pos < HPDFX_MAX_CHAIN; ++pos) {
-        FontState& state = fontState(f);
-        if (fontCovers(f, state, cp)) {
-            if (position)
-                *position = HPDF_BYTE(pos);
-            return f;
-        }
-        f = state.relief;
-    }
-    return nullptr;
-}
 
 HPDF_UINT HPDFX_Font_StrLen(HPDF_Font font, const char* text, HPDF_INT maxLen)
 {

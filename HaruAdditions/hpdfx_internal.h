@@ -61,8 +61,26 @@ HPDF_UINT codeLength(HPDF_Encoder encoder, const HPDF_BYTE* text, HPDF_UINT avai
 HPDF_UINT charEncOf(HPDF_Encoder encoder);
 bool isMultiByte(HPDF_Encoder encoder);
 
+// Relief fonts named by their definitions and got with HPDF_GetFont only
+// when the chain first draws with them: the library builds a glyph map of
+// the whole two-byte code space for every such font, most never draw.
+struct DeferredChain : std::enable_shared_from_this<DeferredChain> {
+    struct Entry {
+        std::string name;
+        HPDF_FontDef def = nullptr;
+        HPDF_Font font = nullptr;
+        bool failed = false;
+        std::vector<HPDF_BYTE> coverage; // as FontState::coverage
+    };
+    HPDF_Doc doc = nullptr;
+    HPDF_Encoder encoder = nullptr;
+    std::vector<Entry> entries;
+};
+
 struct FontState {
     HPDF_Font relief = nullptr;
+    std::shared_ptr<DeferredChain> deferred; // the relief when relief is null
+    size_t deferredFrom = 0;
     std::vector<HPDFX_Converter> lists[4];
     bool listMade[4] = {false, false, false, false};
     int selected = 0;
@@ -77,9 +95,12 @@ struct FontState {
     HPDF_Dict_FreeFunc libraryFree = nullptr;
 
     HPDF_BYTE* attributes() const { return cache + capacity / 2; }
+    bool hasRelief() const { return relief || deferred; }
 };
 
 FontState& fontState(HPDF_Font font);
+// Gives an Identity-H font a ToUnicode map readers accept.
+void rewriteToUnicode(HPDF_Font font);
 FontState* findFontState(HPDF_Font font);
 
 inline HPDF_FontAttr fontAttr(HPDF_Font font)
@@ -94,8 +115,24 @@ struct CharInfo {
     HPDFX_UCS4 cp;
 };
 
+// A place in a relief chain: a font, or an entry of a deferred chain.
+struct ChainLink {
+    HPDF_Font font = nullptr;
+    DeferredChain* chain = nullptr;
+    size_t index = 0;
+    explicit operator bool() const { return font || chain; }
+};
+
+ChainLink nextLink(const ChainLink& link);
+// The font at the place, got now if it was deferred (null if it cannot be).
+HPDF_Font linkFont(const ChainLink& link);
+bool linkCovers(const ChainLink& link, HPDFX_UCS4 cp);
+// The font at a chain position, got if deferred; null past the chain's end.
 HPDF_Font fontAtPosition(HPDF_Font head, unsigned position);
+bool chainHasVertical(HPDF_Font head);
 bool fontCovers(HPDF_Font font, FontState& state, HPDFX_UCS4 cp);
+bool defCovers(HPDF_FontDef def, HPDF_Encoder encoder, std::vector<HPDF_BYTE>& coverage,
+               HPDFX_UCS4 cp);
 bool isCidText(HPDF_Font head, unsigned position);
 bool isComposite(HPDF_Font font);
 bool isVertical(HPDF_Font font);

@@ -13,12 +13,20 @@ std::unordered_map<HPDF_Page, PageState>& pages()
     return table;
 }
 
+// Text calls look the same page up many times in a row.
+HPDF_Page g_lastPage = nullptr;
+PageState* g_lastState = nullptr;
+
 void freePage(HPDF_Dict page)
 {
     auto it = pages().find(page);
     if (it == pages().end())
         return;
     HPDF_Dict_FreeFunc libraryFree = it->second.libraryFree;
+    if (g_lastPage == page) {
+        g_lastPage = nullptr;
+        g_lastState = nullptr;
+    }
     pages().erase(it);
     if (libraryFree)
         libraryFree(page);
@@ -28,13 +36,18 @@ void freePage(HPDF_Dict page)
 
 PageState& pageState(HPDF_Page page)
 {
+    if (page == g_lastPage)
+        return *g_lastState;
     auto it = pages().find(page);
-    if (it != pages().end())
-        return it->second;
-    PageState& state = pages()[page];
-    state.libraryFree = page->free_fn;
-    page->free_fn = freePage;
-    return state;
+    PageState* state = it != pages().end() ? &it->second : nullptr;
+    if (!state) {
+        state = &pages()[page];
+        state->libraryFree = page->free_fn;
+        page->free_fn = freePage;
+    }
+    g_lastPage = page;
+    g_lastState = state;
+    return *state;
 }
 
 TextGState& textState(HPDF_Page page)

@@ -12,7 +12,8 @@
  * Use: HPDFX_UseUTFEncodings(pdf), then fonts from HPDF_LoadTTFontFromFile*
  * obtained with HPDF_GetFont(pdf, name, "Modern-UTF8-H") read UTF-8 and are
  * written Identity-H (CID = code point, with a ToUnicode map); link them
- * with HPDFX_Font_SetReliefFont from the chain's end towards its heads.  On
+ * with HPDFX_Font_SetReliefFont from the chain's end towards its heads (or
+ * name the chain's font definitions with HPDFX_Font_SetReliefFontDefs).  On
  * pages use HPDFX_Page_BeginText/EndText/GSave/GRestore and the HPDFX_ text
  * calls, never the library's text calls, so the engine's state follows.
  */
@@ -135,7 +136,17 @@ HPDF_UINT16 HPDFX_Encoder_ToCID(HPDF_Encoder encoder, HPDFX_UCS4 cp);
 #define HPDFX_CONVERT_KEEP_ALL  1
 #define HPDFX_MAX_TEXT_LEN      65536
 
+/* HPDF_GetFont, quicker for TrueType fonts in two-byte encodings. */
+HPDF_Font   HPDFX_GetFont(HPDF_Doc pdf, const char *font_name,
+                          const char *encoding_name);
 HPDF_STATUS HPDFX_Font_SetReliefFont(HPDF_Font font, HPDF_Font relief);
+/* Gives font a relief chain of font definitions (names from
+ * HPDF_LoadTTFontFromFile*), first consulted first.  Each is got with
+ * HPDFX_GetFont in font's encoding only when it first draws a character, so
+ * the document holds only the chain fonts that draw. */
+HPDF_STATUS HPDFX_Font_SetReliefFontDefs(HPDF_Doc pdf, HPDF_Font font,
+                                         const char *const *names,
+                                         HPDF_UINT count);
 HPDF_Font   HPDFX_Font_GetReliefFont(HPDF_Font font, HPDFX_UCS4 cp,
                                      HPDF_BYTE *position);
 HPDF_STATUS HPDFX_Font_ConvertText(HPDF_Font font, HPDF_UINT flags,

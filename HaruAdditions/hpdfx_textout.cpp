@@ -9,14 +9,6 @@ namespace {
 
 const HPDF_REAL kMaxFontSize = 300;
 
-bool chainHasVertical(HPDF_Font head)
-{
-    for (HPDF_Font f = head; f; f = fontAtPosition(f, 1))
-        if (isVertical(f))
-            return true;
-    return false;
-}
-
 HPDF_STATUS writeFontOperator(HPDF_Page page, HPDF_Font font, HPDF_REAL size)
 {
     const char* name = HPDF_Page_GetLocalFontName(page, font);
@@ -138,7 +130,7 @@ HPDF_STATUS HPDFX_Page_SetFontAndSize(HPDF_Page page, HPDF_Font font, HPDF_REAL 
     gs.lastFont = nullptr;
     pageAttr(page)->gstate->font = font;
     pageAttr(page)->gstate->font_size = size;
-    if (!fontState(font).relief) {
+    if (!fontState(font).hasRelief()) {
         gs.writingMode = isVertical(font) ? 1 : 0;
         if ((ret = runFont(page, font, 0, true, true)) != HPDF_OK)
             return ret;

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QProcess>
 #include <QSettings>
 #include <gtest/gtest.h>
 #include <set>
@@ -93,4 +94,34 @@ TEST(DocumentFonts, CharactersAFaceLacksComeFromTheChain)
     EXPECT_TRUE(fonts.contains("NotoSans-Regular") || fonts.contains("NotoSans")) << fonts.toStdString();
     EXPECT_TRUE(fonts.contains("NotoSansThai")) << fonts.toStdString();
     EXPECT_TRUE(fonts.contains("DroidSansFallback")) << fonts.toStdString();
+}
+
+namespace {
+// A tool's standard error, its output dropped.
+std::string toolWarnings(const QString& a_program, const QStringList& a_arguments)
+{
+    QProcess process;
+    process.start(a_program, a_arguments);
+    process.waitForFinished(-1);
+    return process.readAllStandardError().toStdString();
+}
+} // namespace
+
+TEST(DocumentFonts, OnlyFontsThatDrawAreInTheFileAndTheirTextMapsRead)
+{
+    DocOutputDevice device;
+    auto page = device.newPage();
+    page->setFontType(FontType::Regular);
+    page->drawText(50, 100, "Latin \xE0\xB8\x81 text");
+    page.reset();
+    const QString path = tempPdfPath("used-fonts");
+    ASSERT_EQ(device.finalize(path.toUtf8().constData()), HPDF_OK);
+    // Objects no page uses stay in the file too, so the raw file is counted.
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll().count("/Subtype /CIDFontType2"), 2) << "the regular face and the Thai font";
+    EXPECT_FALSE(qdfText(path).contains("begincidrange")) << "text maps hold no CID ranges";
+    EXPECT_EQ(toolWarnings("pdftotext", {path, "/dev/null"}), "");
+    EXPECT_EQ(toolWarnings("pdffonts", {path}), "");
+    EXPECT_TRUE(runTool("pdftotext", {path, "-"}).contains("Latin \xE0\xB8\x81 text"));
 }

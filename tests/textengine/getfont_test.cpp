@@ -1,0 +1,54 @@
+// The quick way to a TrueType font in a two-byte encoding writes the same
+// glyph map as the library's own, but for code 0, which is never drawn.
+#include "text_fixture.h"
+
+#include <hpdf_font.h>
+#include <hpdf_streams.h>
+#include <string>
+#include <unistd.h>
+
+using namespace textfixture;
+
+namespace {
+
+std::string streamBytes(HPDF_Stream a_stream)
+{
+    std::string bytes(HPDF_Stream_Size(a_stream), '\0');
+    HPDF_Stream_Seek(a_stream, 0, HPDF_SEEK_SET);
+    HPDF_UINT size = HPDF_UINT(bytes.size());
+    HPDF_Stream_Read(a_stream, reinterpret_cast<HPDF_BYTE*>(&bytes[0]), &size);
+    bytes.resize(size);
+    return bytes;
+}
+
+struct Made {
+    std::string glyphMap; // from code 1 on
+};
+
+Made makeFont(const char* a_path, bool a_quick)
+{
+    HPDF_Doc doc = HPDF_New(nullptr, nullptr);
+    HPDFX_UseUTFEncodings(doc);
+    const char* name = HPDF_LoadTTFontFromFile(doc, a_path, HPDF_TRUE);
+    HPDF_Font font = a_quick ? HPDFX_GetFont(doc, name, "Modern-UTF8-H") : HPDF_GetFont(doc, name, "Modern-UTF8-H");
+    Made made;
+    if (font) {
+        auto attr = static_cast<HPDF_FontAttr>(font->attr);
+        made.glyphMap = streamBytes(attr->map_stream->stream).substr(2);
+    }
+    HPDF_Free(doc);
+    return made;
+}
+
+TEST(QuickFont, GlyphMapIsTheLibrarysOwn)
+{
+    for (const char* path : {kLatinFont, kDevanagariFont, kCjkFont}) {
+        if (access(path, R_OK) != 0)
+            GTEST_SKIP() << "test fonts are not installed";
+        const Made library = makeFont(path, false), quick = makeFont(path, true);
+        ASSERT_EQ(library.glyphMap.size(), 0x1FFFCu) << path;
+        EXPECT_TRUE(library.glyphMap == quick.glyphMap) << path;
+    }
+}
+
+} // namespace
