@@ -10,7 +10,6 @@
 #include "ui_MainWindow.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QRegularExpression>
 #include <QStatusBar>
 #include <QTcpServer>
