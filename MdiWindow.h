@@ -175,6 +175,7 @@ private:
     void updateHtmlPreview(const QString& a_text);
 
     bool saveTemplateFile(DocTemplate& a_template, const QString& a_path);
+    void moveTemplateItem(int (DocTemplate::*a_move)(int));
 
     // The loopback listener.
     void setupServer();

@@ -275,27 +275,19 @@ void MdiWindow::addTemplateItem()
     ui->templateItems->setCurrentRow(int(pageTemplate.Items().size()) - 1);
 }
 
-void MdiWindow::moveTemplateItemUp()
-{
-    const int row = ui->templateItems->currentRow();
-    const QString path = selectedTemplatePath();
-    DocTemplate pageTemplate;
-    if (!readTemplate(path, pageTemplate))
-        return;
-    ui->templateItems->setCurrentRow(pageTemplate.MoveItemUp(row));
-    saveTemplateFile(pageTemplate, path);
-    populateProjectDialogValues();
-    updatePreview();
-}
+void MdiWindow::moveTemplateItemUp() { moveTemplateItem(&DocTemplate::MoveItemUp); }
 
-void MdiWindow::moveTemplateItemDown()
+void MdiWindow::moveTemplateItemDown() { moveTemplateItem(&DocTemplate::MoveItemDown); }
+
+// Saves even when nothing moved, which rewrites the file as the writer writes it.
+void MdiWindow::moveTemplateItem(int (DocTemplate::*a_move)(int))
 {
     const int row = ui->templateItems->currentRow();
     const QString path = selectedTemplatePath();
     DocTemplate pageTemplate;
     if (!readTemplate(path, pageTemplate))
         return;
-    ui->templateItems->setCurrentRow(pageTemplate.MoveItemDown(row));
+    ui->templateItems->setCurrentRow((pageTemplate.*a_move)(row));
     saveTemplateFile(pageTemplate, path);
     populateProjectDialogValues();
     updatePreview();
