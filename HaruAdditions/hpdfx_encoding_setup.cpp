@@ -151,40 +151,37 @@ HPDF_STATUS HPDFX_UTF16Encoder_Init(HPDF_Encoder encoder, EncoderState*& state)
     return HPDF_OK;
 }
 
-HPDF_STATUS Modern_UTF8_H_Init(HPDF_Encoder encoder)
+typedef HPDF_STATUS (*FormInit)(HPDF_Encoder, EncoderState*&);
+typedef void (*Ordering)(EncoderState&, HPDF_INT, int);
+
+// One encoding form with one of the two orderings.
+HPDF_STATUS initOrdered(HPDF_Encoder a_encoder, FormInit a_form, Ordering a_ordering)
 {
     EncoderState* state = nullptr;
-    HPDF_STATUS ret = HPDFX_UTF8Encoder_Init(encoder, state);
+    const HPDF_STATUS ret = a_form(a_encoder, state);
     if (ret == HPDF_OK)
-        SetHaruModern1(*state, 0, 0);
+        a_ordering(*state, 0, 0);
     return ret;
+}
+
+HPDF_STATUS Modern_UTF8_H_Init(HPDF_Encoder encoder)
+{
+    return initOrdered(encoder, HPDFX_UTF8Encoder_Init, SetHaruModern1);
 }
 
 HPDF_STATUS Modern_UTF16_H_Init(HPDF_Encoder encoder)
 {
-    EncoderState* state = nullptr;
-    HPDF_STATUS ret = HPDFX_UTF16Encoder_Init(encoder, state);
-    if (ret == HPDF_OK)
-        SetHaruModern1(*state, 0, 0);
-    return ret;
+    return initOrdered(encoder, HPDFX_UTF16Encoder_Init, SetHaruModern1);
 }
 
 HPDF_STATUS Ancient_UTF8_H_Init(HPDF_Encoder encoder)
 {
-    EncoderState* state = nullptr;
-    HPDF_STATUS ret = HPDFX_UTF8Encoder_Init(encoder, state);
-    if (ret == HPDF_OK)
-        SetHaruAncient1(*state, 0, 0);
-    return ret;
+    return initOrdered(encoder, HPDFX_UTF8Encoder_Init, SetHaruAncient1);
 }
 
 HPDF_STATUS Ancient_UTF16_H_Init(HPDF_Encoder encoder)
 {
-    EncoderState* state = nullptr;
-    HPDF_STATUS ret = HPDFX_UTF16Encoder_Init(encoder, state);
-    if (ret == HPDF_OK)
-        SetHaruAncient1(*state, 0, 0);
-    return ret;
+    return initOrdered(encoder, HPDFX_UTF16Encoder_Init, SetHaruAncient1);
 }
 
 HPDF_STATUS Modern_UTF32_H_Init(HPDF_Encoder encoder)
