@@ -183,7 +183,8 @@ inline HPDF_PageAttr pageAttr(HPDF_Page page)
 
 // The text matrix as it applies in the current writing mode.
 HPDF_TransMatrix actualTextMatrix(HPDF_Page page);
-HPDF_STATUS moveTextPos(HPDF_Page page, HPDF_REAL x, HPDF_REAL y);
+// Moves the text position by (x, y) with the operator (" Td\n" or " TD\n").
+HPDF_STATUS moveTextPos(HPDF_Page page, HPDF_REAL x, HPDF_REAL y, const char* op = " Td\n");
 HPDF_STATUS moveTextPosAbs(HPDF_Page page, bool swap, bool axisOnly, HPDF_REAL x,
                            HPDF_REAL y);
 HPDF_STATUS writeTextMatrix(HPDF_Page page);

@@ -113,13 +113,13 @@ HPDF_STATUS writeWordSpace(HPDF_Page page, HPDF_REAL value)
     return HPDF_OK;
 }
 
-HPDF_STATUS moveTextPos(HPDF_Page page, HPDF_REAL x, HPDF_REAL y)
+HPDF_STATUS moveTextPos(HPDF_Page page, HPDF_REAL x, HPDF_REAL y, const char* op)
 {
     HPDF_STATUS ret = HPDF_Page_CheckState(page, HPDF_GMODE_TEXT_OBJECT);
     if (ret != HPDF_OK)
         return ret;
     HPDF_PageAttr attr = pageAttr(page);
-    if (writeReal(attr->stream, x, " ") != HPDF_OK || writeReal(attr->stream, y, " Td\n") != HPDF_OK)
+    if (writeReal(attr->stream, x, " ") != HPDF_OK || writeReal(attr->stream, y, op) != HPDF_OK)
         return HPDF_CheckError(page->error);
     HPDF_TransMatrix m = actualTextMatrix(page);
     attr->text_matrix.x += x * m.a + y * m.c;

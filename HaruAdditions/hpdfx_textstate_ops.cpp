@@ -134,21 +134,11 @@ HPDF_STATUS HPDFX_Page_SetTextMatrix(HPDF_Page page, HPDF_REAL a, HPDF_REAL b, H
 
 HPDF_STATUS HPDFX_Page_MoveTextPos2(HPDF_Page page, HPDF_REAL x, HPDF_REAL y)
 {
-    HPDF_STATUS ret = HPDF_Page_CheckState(page, HPDF_GMODE_TEXT_OBJECT);
+    HPDF_STATUS ret = moveTextPos(page, x, y, " TD\n");
     if (ret != HPDF_OK)
         return ret;
-    HPDF_PageAttr attr = pageAttr(page);
-    if (writeReal(attr->stream, x, " ") != HPDF_OK || writeReal(attr->stream, y, " TD\n") != HPDF_OK)
-        return HPDF_CheckError(page->error);
-    HPDF_TransMatrix m = actualTextMatrix(page);
-    attr->text_matrix.x += x * m.a + y * m.c;
-    attr->text_matrix.y += x * m.b + y * m.d;
-    attr->text_pos = HPDF_Point{attr->text_matrix.x, attr->text_matrix.y};
-    PageState& state = pageState(page);
-    state.pen = attr->text_pos;
-    state.pendingMove = false;
     textState(page).leading = -y;
-    attr->gstate->text_leading = -y;
+    pageAttr(page)->gstate->text_leading = -y;
     return HPDF_OK;
 }
 
