@@ -19,27 +19,10 @@
 
 namespace {
 // The form as setupUi leaves it, before the main window rewires anything.
-class MainWindowForm : public ::testing::Test {
+class MainWindowForm : public FormFixture {
 protected:
-    static void SetUpTestSuite()
-    {
-        initTarnivelleResources();
-        s_window = new QMainWindow;
-        s_ui = new Ui_MainWindow;
-        s_ui->setupUi(s_window);
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_window;
-        delete s_ui;
-    }
     static QObject* object(const char* a_name) { return s_window->findChild<QObject*>(QString::fromLatin1(a_name)); }
-
-    static QMainWindow* s_window;
-    static Ui_MainWindow* s_ui;
 };
-QMainWindow* MainWindowForm::s_window = nullptr;
-Ui_MainWindow* MainWindowForm::s_ui = nullptr;
 
 QStringList split(const char* a_text)
 {

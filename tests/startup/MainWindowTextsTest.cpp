@@ -14,31 +14,15 @@
 #include "ui_MainWindow.h"
 
 namespace {
-class MainWindowTexts : public ::testing::Test {
+class MainWindowTexts : public FormFixture {
 protected:
-    static void SetUpTestSuite()
-    {
-        initTarnivelleResources();
-        s_window = new QMainWindow;
-        s_ui = new Ui_MainWindow;
-        s_ui->setupUi(s_window);
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_window;
-        delete s_ui;
-    }
     template <typename T>
     static T* find(const char* a_name)
     {
         return s_window->findChild<T*>(QString::fromLatin1(a_name));
     }
 
-    static QMainWindow* s_window;
-    static Ui_MainWindow* s_ui;
 };
-QMainWindow* MainWindowTexts::s_window = nullptr;
-Ui_MainWindow* MainWindowTexts::s_ui = nullptr;
 
 struct ActionCase {
     const char* action;

@@ -31,3 +31,6 @@ QStringList childActionNames(const QObject* a_parent, const QString& a_prefix)
             names << action->objectName();
     return names;
 }
+
+QMainWindow* FormFixture::s_window = nullptr;
+Ui_MainWindow* FormFixture::s_ui = nullptr;

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <QMainWindow>
 #include <QStringList>
+#include <gtest/gtest.h>
+
+#include "ui_MainWindow.h"
 
 class QObject;
 class QWidget;
@@ -14,3 +18,25 @@ QStringList actionNames(const QWidget* a_widget);
 
 // Object names of a_parent's direct QAction children that begin with a_prefix.
 QStringList childActionNames(const QObject* a_parent, const QString& a_prefix);
+
+// The main window form as setupUi leaves it, built once per test suite.
+class FormFixture : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        initTarnivelleResources();
+        s_window = new QMainWindow;
+        s_ui = new Ui_MainWindow;
+        s_ui->setupUi(s_window);
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_window;
+        delete s_ui;
+        s_window = nullptr;
+        s_ui = nullptr;
+    }
+
+    static QMainWindow* s_window;
+    static Ui_MainWindow* s_ui;
+};
