@@ -175,6 +175,8 @@ struct PageState {
 PageState& pageState(HPDF_Page page);
 // The text values of the page's current graphics state.
 TextGState& textState(HPDF_Page page);
+// The page is inside a text object and has a font set; raises otherwise.
+HPDF_STATUS checkTextWithFont(HPDF_Page page);
 
 inline HPDF_PageAttr pageAttr(HPDF_Page page)
 {

@@ -62,6 +62,16 @@ TextGState& textState(HPDF_Page page)
     return state.stack.back();
 }
 
+HPDF_STATUS checkTextWithFont(HPDF_Page page)
+{
+    HPDF_STATUS ret = HPDF_Page_CheckState(page, HPDF_GMODE_TEXT_OBJECT);
+    if (ret != HPDF_OK)
+        return ret;
+    if (!textState(page).font)
+        return HPDF_RaiseError(page->error, HPDF_PAGE_FONT_NOT_FOUND, 0);
+    return HPDF_OK;
+}
+
 HPDF_STATUS writeReal(HPDF_Stream stream, HPDF_REAL value, const char* suffix)
 {
     HPDF_STATUS ret = HPDF_Stream_WriteReal(stream, value);

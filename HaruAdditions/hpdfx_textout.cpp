@@ -144,12 +144,10 @@ HPDF_STATUS HPDFX_Page_SetFontAndSize(HPDF_Page page, HPDF_Font font, HPDF_REAL 
 
 HPDF_STATUS HPDFX_Page_ShowText(HPDF_Page page, const char* text)
 {
-    HPDF_STATUS ret = HPDF_Page_CheckState(page, HPDF_GMODE_TEXT_OBJECT);
+    HPDF_STATUS ret = checkTextWithFont(page);
     if (ret != HPDF_OK)
         return ret;
     TextGState& gs = textState(page);
-    if (!gs.font)
-        return HPDF_RaiseError(page->error, HPDF_PAGE_FONT_NOT_FOUND, 0);
     if (!text)
         return HPDF_OK;
     PageState& ps = pageState(page);

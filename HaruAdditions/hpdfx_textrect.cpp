@@ -182,12 +182,10 @@ HPDF_STATUS HPDFX_Page_TextRect(HPDF_Page page, HPDF_REAL left, HPDF_REAL top, H
                                 HPDF_REAL bottom, const char* text, HPDF_UINT align,
                                 HPDF_UINT* len)
 {
-    HPDF_STATUS ret = HPDF_Page_CheckState(page, HPDF_GMODE_TEXT_OBJECT);
+    HPDF_STATUS ret = checkTextWithFont(page);
     if (ret != HPDF_OK)
         return ret;
     TextGState& gs = textState(page);
-    if (!gs.font)
-        return HPDF_RaiseError(page->error, HPDF_PAGE_FONT_NOT_FOUND, 0);
     TextBox tb{page, gs, gs.font, Box{left, top, right, bottom}, align & 0xFF, (align >> 8) & 0xFF,
                (align & HPDFX_ALIGN_TATWEEL) != 0, gs.leading, gs.wordSpace, gs.charSpace,
                fontAttr(gs.font)->fontdef->font_bbox};
@@ -235,12 +233,10 @@ HPDF_STATUS HPDFX_Page_TextRect(HPDF_Page page, HPDF_REAL left, HPDF_REAL top, H
 
 HPDF_STATUS HPDFX_Page_ShowTextNextLine(HPDF_Page page, const char* text)
 {
-    HPDF_STATUS ret = HPDF_Page_CheckState(page, HPDF_GMODE_TEXT_OBJECT);
+    HPDF_STATUS ret = checkTextWithFont(page);
     if (ret != HPDF_OK)
         return ret;
     TextGState& gs = textState(page);
-    if (!gs.font)
-        return HPDF_RaiseError(page->error, HPDF_PAGE_FONT_NOT_FOUND, 0);
     if (!text)
         return HPDF_INVALID_PARAMETER;
     if (text[0] == 0)
