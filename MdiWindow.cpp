@@ -85,6 +85,7 @@ void MdiWindow::init(Ui_MainWindow* a_ui, UiContext* a_uiContext)
     statusBar()->showMessage(tr("Ready"));
     updateActions();
     setStyleSheet(kToolBarStyleSheet);
+    showSampleTrees();
     ui->projectDock->raise();
     readSettings();
     removeUnusedDocks();
@@ -103,7 +104,7 @@ void MdiWindow::removeUnusedDocks()
         removeDockWidget(dock);
 }
 
-// Slots whose work comes with the project panels, the inspector and the
+// Slots whose work comes with the project panels and the
 // update dialog. Empty until then.
 void MdiWindow::newStyle() {}
 void MdiWindow::deleteStyle() {}
@@ -112,8 +113,6 @@ void MdiWindow::editPalette() {}
 void MdiWindow::paletteChanged() {}
 void MdiWindow::support() {}
 void MdiWindow::website() {}
-void MdiWindow::changeRootObject(const QModelIndex&) {}
-void MdiWindow::changePropertiesObject(const QModelIndex&) {}
 void MdiWindow::checkForUpdates() {}
 void MdiWindow::checkProgress(qint64, qint64) {}
 void MdiWindow::checkFinished() {}
@@ -124,7 +123,6 @@ void MdiWindow::installUpdate() {}
 void MdiWindow::installProgress(qint64, qint64) {}
 void MdiWindow::installFinished() {}
 void MdiWindow::restart() {}
-void MdiWindow::saveProject() {}
 
 // The style half of the project dock's refill, run before the template half
 // with the selectors refilled; the style tab is not filled yet.
