@@ -136,22 +136,7 @@ void MdiWindow::updatePropertiesView(QObject* a_object)
 void MdiWindow::showSampleTrees()
 {
     updateObjectTree(MakeTestObjectTree());
-    auto* project = new Project;
-    project->setObjectName(QStringLiteral("P1"));
-    project->m_Author = QStringLiteral("Mara Ellison");
-    project->setTitle(QStringLiteral("Title"));
-    project->setOutputFilename(QStringLiteral("OutFile.pdf"));
-    project->setOutputFileType(Project::PDF);
-    project->setTemplate(QStringLiteral("Templ.tmpl"));
-    project->setColor(QColor(1, 2, 3, 255));
-    const char* const inputs[][2] = {{"InFile1", "InFile1.md"}, {"InFile2", "InFile2.md"}};
-    for (const auto& names : inputs) {
-        auto* input = new Input;
-        input->setObjectName(QString::fromLatin1(names[0]));
-        input->m_Filename = QString::fromLatin1(names[1]);
-        project->AddInput(input);
-    }
-    changeProjectTree(project);
+    changeProjectTree(MakeSampleProject());
 }
 
 // Projects are not saved yet; nothing is connected here.

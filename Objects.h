@@ -256,3 +256,23 @@ inline MyObjectTest* MakeTestObjectTree()
 {
     return new MyObjectTest;
 }
+
+// The start-up's sample project "P1" with its two inputs, without parent.
+inline Project* MakeSampleProject()
+{
+    auto* project = new Project;
+    project->setObjectName(QStringLiteral("P1"));
+    project->m_Author = QStringLiteral("Mara Ellison");
+    project->setTitle(QStringLiteral("Title"));
+    project->setOutputFilename(QStringLiteral("OutFile.pdf"));
+    project->setOutputFileType(Project::PDF);
+    project->setTemplate(QStringLiteral("Templ.tmpl"));
+    project->setColor(QColor(1, 2, 3, 255));
+    for (const char* name : {"InFile1", "InFile2"}) {
+        auto* input = new Input;
+        input->setObjectName(QString::fromLatin1(name));
+        input->m_Filename = input->objectName() + QStringLiteral(".md");
+        project->AddInput(input);
+    }
+    return project;
+}

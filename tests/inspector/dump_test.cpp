@@ -10,24 +10,9 @@
 #include <unistd.h>
 
 namespace {
-// The sample project of the start-up, with its two inputs.
 std::unique_ptr<Project> sampleProject()
 {
-    std::unique_ptr<Project> project(new Project);
-    project->setObjectName(QStringLiteral("P1"));
-    project->m_Author = QStringLiteral("Mara Ellison");
-    project->setTitle(QStringLiteral("Title"));
-    project->setOutputFilename(QStringLiteral("OutFile.pdf"));
-    project->setOutputFileType(Project::PDF);
-    project->setTemplate(QStringLiteral("Templ.tmpl"));
-    project->setColor(QColor(1, 2, 3, 255));
-    for (const char* name : {"InFile1", "InFile2"}) {
-        auto* input = new Input;
-        input->setObjectName(QString::fromLatin1(name));
-        input->setFilename(QString::fromLatin1(name) + QStringLiteral(".md"));
-        project->AddInput(input);
-    }
-    return project;
+    return std::unique_ptr<Project>(MakeSampleProject());
 }
 
 QByteArray address(QObject* a_object)
