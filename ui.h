@@ -68,9 +68,14 @@ private:
     void buildForms();
     void fillSystemInformation();
     void fillAbout();
+    void fillWebLinks();
     void setStandardShortcuts();
     void connectDialogActions();
 };
+
+// Runs the event loop until the last window closes or the application is
+// told to quit; the program's exit code, 0 on every way out.
+int runEventLoop();
 
 // The command line: the files to open, help and version.
 void setupCommandLine(QCommandLineParser& a_parser);
