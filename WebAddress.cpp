@@ -15,6 +15,12 @@ QString anchor(const QUrl& a_url, const QString& a_text)
     return QStringLiteral("<a href=\"%1\"><span style=\"%2\">%3</span></a>")
         .arg(a_url.toString(QUrl::FullyEncoded).toHtmlEscaped(), QLatin1String(s_linkStyle), text);
 }
+
+QString framedLink(const char* a_frame, const QUrl& a_url, const QString& a_text, const QString& a_before,
+                   const QString& a_after)
+{
+    return QString::fromLatin1(a_frame).arg(a_before.toHtmlEscaped() + anchor(a_url, a_text) + a_after.toHtmlEscaped());
+}
 } // namespace
 
 bool isSecureWebAddress(const QUrl& a_url)
@@ -30,14 +36,12 @@ QUrl webServerPage(const QString& a_path)
 
 QString linkLabelText(const QUrl& a_url, const QString& a_text, const QString& a_before, const QString& a_after)
 {
-    return QStringLiteral("<html><head/><body>%1%2%3</body></html>")
-        .arg(a_before.toHtmlEscaped(), anchor(a_url, a_text), a_after.toHtmlEscaped());
+    return framedLink("<html><head/><body>%1</body></html>", a_url, a_text, a_before, a_after);
 }
 
 QString linkParagraphText(const QUrl& a_url, const QString& a_text, const QString& a_before, const QString& a_after)
 {
-    return QStringLiteral("<html><head/><body><p>%1%2%3</p></body></html>")
-        .arg(a_before.toHtmlEscaped(), anchor(a_url, a_text), a_after.toHtmlEscaped());
+    return framedLink("<html><head/><body><p>%1</p></body></html>", a_url, a_text, a_before, a_after);
 }
 
 void openInBrowser(const QUrl& a_url)

@@ -35,7 +35,10 @@ protected:
 };
 
 // Owns every form, every dialog, the main window and the event log for the
-// whole run. Members are built in this order and destroyed in reverse.
+// whole run. Members are built in this order and destroyed in reverse: the
+// logger first (after the framework's default logger is put back), then the
+// event-log model, which leaves its view before the main window deletes it,
+// then the dialogs and the main window. A new dialog goes before `log`.
 class UiContext {
 public:
     UiContext();

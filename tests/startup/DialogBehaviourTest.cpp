@@ -8,24 +8,11 @@
 #include <gtest/gtest.h>
 
 #include "StartupSupport.h"
-#include "ui.h"
 
 namespace {
 // The dialogs as the menus open them, over one started interface.
-class DialogBehaviour : public ::testing::Test {
+class DialogBehaviour : public StartedUi {
 protected:
-    static void SetUpTestSuite()
-    {
-        initTarnivelleResources();
-        s_context = new UiContext;
-        s_context->setupUi();
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_context;
-        s_context = nullptr;
-    }
-
     // Opens the dialog from its action and runs a_whileOpen inside it; true
     // when the dialog is closed afterwards.
     static bool openAndRun(QAction* a_action, QDialog& a_dialog, const std::function<void()>& a_whileOpen)
@@ -40,20 +27,17 @@ protected:
         a_action->trigger();
         return wasModal && !a_dialog.isVisible();
     }
-
-    static UiContext* s_context;
 };
-UiContext* DialogBehaviour::s_context = nullptr;
 
 TEST_F(DialogBehaviour, SettingsKeepTheirTicksAfterCancelForTheRun)
 {
     Ui_Settings& form = s_context->uiSettings;
-    ASSERT_TRUE(openAndRun(s_context->uiMainWindow.actionOptions, s_context->settingsDialog, [&] {
+    ASSERT_TRUE(openAndRun(ui().actionOptions, s_context->settingsDialog, [&] {
         form.checkBox_2->setChecked(true);
         form.buttonBox->button(QDialogButtonBox::Cancel)->click();
     }));
     bool shownTicked = false;
-    ASSERT_TRUE(openAndRun(s_context->uiMainWindow.actionOptions, s_context->settingsDialog,
+    ASSERT_TRUE(openAndRun(ui().actionOptions, s_context->settingsDialog,
                            [&] { shownTicked = form.checkBox_2->isChecked(); }));
     EXPECT_TRUE(shownTicked);
 }
@@ -63,7 +47,7 @@ TEST_F(DialogBehaviour, BugReportSendDoesNothingAndTheTextStays)
     Ui_SendBugReport& form = s_context->uiSendBugReport;
     QDialog& dialog = s_context->sendBugReportDialog;
     bool stayedOpen = false;
-    ASSERT_TRUE(openAndRun(s_context->uiMainWindow.actionReport_a_bug, dialog, [&] {
+    ASSERT_TRUE(openAndRun(ui().actionReport_a_bug, dialog, [&] {
         form.shortDesc->setText(QStringLiteral("It crashed"));
         form.desc->setPlainText(QStringLiteral("Steps"));
         form.sendButton->click();
@@ -73,19 +57,18 @@ TEST_F(DialogBehaviour, BugReportSendDoesNothingAndTheTextStays)
     EXPECT_TRUE(stayedOpen);
     EXPECT_EQ(form.sendStackedWidget->currentWidget(), form.page_2);
     QString summary;
-    ASSERT_TRUE(openAndRun(s_context->uiMainWindow.actionReport_a_bug, dialog,
+    ASSERT_TRUE(openAndRun(ui().actionReport_a_bug, dialog,
                            [&] { summary = form.shortDesc->text() + QLatin1Char('|') + form.desc->toPlainText(); }));
     EXPECT_EQ(summary, QStringLiteral("It crashed|Steps"));
 }
 
 TEST_F(DialogBehaviour, AboutAndHelpCloseWithTheirButtons)
 {
-    Ui_MainWindow& ui = s_context->uiMainWindow;
-    EXPECT_TRUE(openAndRun(ui.actionAbout, s_context->aboutDialog, [] {
+    EXPECT_TRUE(openAndRun(ui().actionAbout, s_context->aboutDialog, [] {
         s_context->uiAbout.okayButton->click();
     }));
     for (QDialogButtonBox::StandardButton button : {QDialogButtonBox::Ok, QDialogButtonBox::Cancel})
-        EXPECT_TRUE(openAndRun(ui.actionHelp, s_context->helpDialog, [button] {
+        EXPECT_TRUE(openAndRun(ui().actionHelp, s_context->helpDialog, [button] {
             s_context->uiHelp.buttonBox->button(button)->click();
         })) << button;
 }
