@@ -1,7 +1,7 @@
 #include "MdiWindow.h"
 
 #include "Folders.h"
-#include "SettingsStore.h"
+#include "WebAddress.h"
 #include "WebView.h"
 #include "ui.h"
 
@@ -77,8 +77,9 @@ void MdiWindow::init(Ui_MainWindow* a_ui, UiContext* a_uiContext)
     connectPanels();
     connectDialogs();
     uiContext->uiCheckUpdates.currentVersion->setText(QStringLiteral("1.0.0"));
-    uiContext->uiHelp.helpViewer->setUrl(
-        QUrl(webServerAddress() + QStringLiteral("/Tarnivelle/app_docs.html"), QUrl::TolerantMode));
+    const QUrl helpPage = webServerPage(QStringLiteral("/Tarnivelle/app_docs.html"));
+    if (!helpPage.isEmpty())
+        uiContext->uiHelp.helpViewer->setUrl(helpPage);
     autoRefresh = ui->previewAutoRefresh->isChecked();
     setAcceptDrops(true);
     populateProjectDialogValues();
@@ -104,25 +105,12 @@ void MdiWindow::removeUnusedDocks()
         removeDockWidget(dock);
 }
 
-// Slots whose work comes with the project panels and the
-// update dialog. Empty until then.
+// Slots whose work comes with the project panels. Empty until then.
 void MdiWindow::newStyle() {}
 void MdiWindow::deleteStyle() {}
 void MdiWindow::newPalette() {}
 void MdiWindow::editPalette() {}
 void MdiWindow::paletteChanged() {}
-void MdiWindow::support() {}
-void MdiWindow::website() {}
-void MdiWindow::checkForUpdates() {}
-void MdiWindow::checkProgress(qint64, qint64) {}
-void MdiWindow::checkFinished() {}
-void MdiWindow::downloadUpdate() {}
-void MdiWindow::downloadProgress(qint64, qint64) {}
-void MdiWindow::downloadFinished() {}
-void MdiWindow::installUpdate() {}
-void MdiWindow::installProgress(qint64, qint64) {}
-void MdiWindow::installFinished() {}
-void MdiWindow::restart() {}
 
 // The style half of the project dock's refill, run before the template half
 // with the selectors refilled; the style tab is not filled yet.
