@@ -3,6 +3,7 @@
 #include "hpdfx_text.h"
 
 #include <QSettings>
+#include <hpdf_doc.h>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -38,6 +39,17 @@ HPDF_Date utcNow()
     date.seconds = std::min(utc.tm_sec, 59);
     date.ind = 'Z';
     return date;
+}
+
+// The library sets version 1.4 for transparency and protection, lowering
+// the 1.6 that the fonts' encodings need.
+template <typename Call>
+auto keepingVersion(HPDF_Doc a_pdf, Call a_call)
+{
+    const HPDF_PDFVer version = a_pdf->pdf_version;
+    auto result = a_call();
+    a_pdf->pdf_version = std::max(a_pdf->pdf_version, version);
+    return result;
 }
 
 // Sets an information entry; false (with the message) when refused.
@@ -111,7 +123,7 @@ HPDF_ExtGState DocDocument::alphaState(float a_strokeAlpha, float a_fillAlpha)
     auto found = alphaStates.find(key);
     if (found != alphaStates.end())
         return found->second;
-    HPDF_ExtGState state = HPDF_CreateExtGState(pdf);
+    HPDF_ExtGState state = keepingVersion(pdf, [&] { return HPDF_CreateExtGState(pdf); });
     if (!state)
         return nullptr;
     HPDF_ExtGState_SetAlphaStroke(state, key.first / 1000.0f);
@@ -192,7 +204,7 @@ void DocOutputDevice::setPassword(const std::string& a_password)
         QSettings().value(kUserPasswordKey, kUserPasswordDefault).toString().toStdString();
     HPDF_Doc pdf = m->document->pdf;
     if (HPDF_SetPassword(pdf, a_password.c_str(), user.c_str()) != HPDF_OK ||
-        HPDF_SetEncryptionMode(pdf, HPDF_ENCRYPT_R3, 16) != HPDF_OK)
+        keepingVersion(pdf, [&] { return HPDF_SetEncryptionMode(pdf, HPDF_ENCRYPT_R3, 16); }) != HPDF_OK)
         std::printf("error: cannot set password on PdfDoc object\n");
 }
 
