@@ -208,6 +208,23 @@ TEST(OutputPage, CheckBoxesShowAndAreFieldsOfTheirOwn)
     qDeleteAll(fields);
 }
 
+// Characters beyond the basic plane draw as the replacement character and
+// must measure as it, or the words after them overlap.
+TEST(OutputPage, CharactersBeyondTheBasicPlaneMeasureAsTheyAreDrawn)
+{
+    const char emoji[] = "\xF0\x9F\x98\x80\xF0\x9F\x8E\x89"; // U+1F600 U+1F389
+    float measured = 0;
+    const QString path = drawPage("beyond-bmp", [&](DocOutputPage& page) {
+        measured = page.textWidth(emoji);
+        page.drawText(50, 100, emoji);
+        page.drawText(50 + measured + page.textWidth(" "), 100, "after");
+    });
+    const std::vector<PdfWord> words = pdfWords(path);
+    ASSERT_EQ(words.size(), 2u) << "the blank between them stays";
+    EXPECT_NEAR(words[0].xMax, 50 + measured, 0.5);
+    EXPECT_GT(words[1].xMin, words[0].xMax);
+}
+
 TEST(OutputPage, TransparencyIsClampedAndStatesAreShared)
 {
     ErrorCounter errors;
