@@ -1,5 +1,6 @@
 #include "DocOutput.h"
 #include "DocOutputPrivate.h"
+#include "StringUtils.h"
 #include "hpdfx_text.h"
 
 #include <QSettings>
@@ -52,10 +53,24 @@ auto keepingVersion(HPDF_Doc a_pdf, Call a_call)
     return result;
 }
 
+// The library refuses information strings longer than this many bytes.
+const size_t kLongestInfo = 65535;
+
+// a_value cut to what the library takes, before a character's first byte.
+std::string infoValue(const std::string& a_value, const char* a_what)
+{
+    if (a_value.size() <= kLongestInfo)
+        return a_value;
+    const size_t cut = utf8Prefix(a_value.c_str(), a_value.size(), kLongestInfo);
+    std::printf("the %s is longer than %u bytes; the PDF keeps its first %u\n", a_what, unsigned(kLongestInfo),
+                unsigned(cut));
+    return a_value.substr(0, cut);
+}
+
 // Sets an information entry; false (with the message) when refused.
 bool setInfo(HPDF_Doc a_pdf, HPDF_InfoType a_type, const std::string& a_value, const char* a_what)
 {
-    if (HPDF_SetInfoAttr(a_pdf, a_type, a_value.c_str()) == HPDF_OK)
+    if (HPDF_SetInfoAttr(a_pdf, a_type, infoValue(a_value, a_what).c_str()) == HPDF_OK)
         return true;
     std::printf("error: cannot set %s on PdfDoc object\n", a_what);
     return false;

@@ -1,4 +1,5 @@
 #include "DocTableLayout.h"
+#include "StringUtils.h"
 
 #include <cmath>
 
@@ -17,14 +18,6 @@ int widestShrinkable(const std::vector<float>& a_widths, const std::vector<float
             best = a_widths[i];
         }
     return chosen;
-}
-
-size_t characterLength(const std::string& a_text, size_t a_pos)
-{
-    size_t n = 1;
-    while (a_pos + n < a_text.size() && (static_cast<unsigned char>(a_text[a_pos + n]) & 0xC0) == 0x80)
-        ++n;
-    return n;
 }
 
 // Lines being filled; widths add up, as the text engine does not kern.
@@ -61,7 +54,7 @@ struct LineFiller {
     {
         endLine();
         for (size_t i = 0; i < a_word.size();) {
-            const size_t n = characterLength(a_word, i);
+            const size_t n = utf8CharLength(a_word, i);
             const std::string character = a_word.substr(i, n);
             const float w = a_measure(character);
             if (!line.empty() && used + w > width)

@@ -1,5 +1,6 @@
 // Running text: words, wrapping, markers, task boxes and recorded drawing.
 #include "DocVisitor.h"
+#include "StringUtils.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -78,15 +79,6 @@ std::string get_date_string(const char* a_format)
     return std::string();
 }
 
-// The bytes of one UTF-8 character starting at a_pos.
-size_t characterLength(const std::string& a_text, size_t a_pos)
-{
-    size_t n = 1;
-    while (a_pos + n < a_text.size() && (static_cast<unsigned char>(a_text[a_pos + n]) & 0xC0) == 0x80)
-        ++n;
-    return n;
-}
-
 } // namespace
 
 void DocVisitor::OutputText(const std::string& a_text)
@@ -154,7 +146,7 @@ void DocVisitor::BreakWord(const std::string& a_word)
     const float hyphen = TextWidth("-");
     bool pieceOnLine = false;
     for (size_t i = 0; i < a_word.size();) {
-        const size_t n = characterLength(a_word, i);
+        const size_t n = utf8CharLength(a_word, i);
         const std::string character = a_word.substr(i, n);
         if (m_x > LineStartX() && m_left + TextWidth(character) + hyphen + m_x >= m_right) {
             if (pieceOnLine)
