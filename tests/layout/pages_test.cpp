@@ -85,7 +85,11 @@ INSTANTIATE_TEST_SUITE_P(Layout, ClosingLineEnd,
                          ::testing::Values(ClosingCase{"Paragraph", brokenLines(36), 1},
                                            ClosingCase{"ParagraphThenList", brokenLines(34) + "<ul><li>x</li></ul>", 1},
                                            ClosingCase{"OneLineMore", brokenLines(37), 2},
-                                           ClosingCase{"Empty", "", 1}),
+                                           ClosingCase{"Empty", "", 1},
+                                           ClosingCase{"TrailingColumnBreak",
+                                                       "<p>Some text</p><p>&lt;&lt;&lt;&lt;&lt;&gt;&gt;&gt;&gt;&gt;</p>", 1},
+                                           ClosingCase{"ColumnBreakEndingAParagraph",
+                                                       "<p>Some text --&lt;&lt;&gt;&gt;--</p>", 1}),
                          [](const ::testing::TestParamInfo<ClosingCase>& a_info) { return a_info.param.name; });
 
 TEST(Pages, PageNumberAndCountTakeTwoPasses)
