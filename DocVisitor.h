@@ -138,7 +138,8 @@ private:
     void StartRedirect();
     void EndRedirect();
     void FlushRedirect();
-    void RedirectBounds(float& a_x0, float& a_y0, float& a_x1, float& a_y1);
+    // The box around the recorded texts a_first to a_end (not included).
+    void RedirectBounds(size_t a_first, size_t a_end, float& a_x0, float& a_y0, float& a_x1, float& a_y1);
 
     // Tables (DocVisitorTable.cpp).
     void EnterTable(const TiXmlElement& a_element);
