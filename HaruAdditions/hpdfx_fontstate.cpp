@@ -179,6 +179,9 @@ void markGlyphUsed(HPDF_Font font, HPDFX_UCS4 cp)
         return;
     HPDF_TTFontDef_GetCharWidth(def, HPDF_UINT16(cp));
     FontState& state = fontState(font);
+    if (state.codesDrawn.empty())
+        state.codesDrawn.resize(0x10000);
+    state.codesDrawn[cp] = true;
     auto attr = static_cast<HPDF_TTFontDefAttr>(def->attr);
     if (state.glyphsMarked.empty())
         state.glyphsMarked.resize(attr->num_glyphs);
