@@ -111,7 +111,9 @@ void rewriteToUnicode(HPDF_Font font, const std::vector<HPDF_UINT16>& codes)
         else
             runs.push_back({code, code});
     }
-    writeToUnicode(font, identityToUnicode(runs));
+    // Codes scattered over the whole space take more ranges than all codes do.
+    const std::string text = identityToUnicode(runs);
+    writeToUnicode(font, text.size() < wholeIdentityToUnicode().size() ? text : wholeIdentityToUnicode());
 }
 
 } // namespace hpdfx

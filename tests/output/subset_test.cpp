@@ -125,6 +125,26 @@ TEST(FaceSubsetMaps, AComposedGlyphKeepsItsParts)
         EXPECT_GE(trueTypeGlyphCount(font), 4) << "the missing glyph, the character and its two parts";
 }
 
+TEST(FaceSubsetMaps, ManyScatteredCodesStillExtract)
+{
+    // More runs of codes than the text map of every code has ranges.
+    DocOutputDevice device;
+    auto page = device.newPage();
+    QString all;
+    for (int line = 0; line < 10; line++) {
+        QString text;
+        for (int i = 0; i < 30; i++)
+            text += QChar(0x4E00 + 2 * (30 * line + i) + (line % 2) * 0x800);
+        page->drawText(40, 60 + 20 * line, text.toUtf8().constData());
+        all += text;
+    }
+    page.reset();
+    const QString path = tempPdfPath("scattered");
+    ASSERT_EQ(device.finalize(path.toUtf8().constData()), HPDF_OK);
+    EXPECT_EQ(runTool("pdftotext", {path, "-"}).remove(QRegularExpression("\\s")), all);
+    EXPECT_EQ(fontsNotEmbeddedAsSubsets(path), std::vector<QString>());
+}
+
 TEST(FaceSubsetMaps, ASecondSaveWritesTheSameSubsets)
 {
     DocOutputDevice device;
