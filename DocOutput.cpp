@@ -1,7 +1,7 @@
 #include "DocOutput.h"
 #include "DocOutputPrivate.h"
-#include "hpdfx_subset.h"
 #include "hpdfx_text.h"
+#include "hpdfx_subset.h"
 
 #include <QSettings>
 #include <algorithm>

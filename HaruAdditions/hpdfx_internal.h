@@ -90,7 +90,7 @@ struct FontState {
     HPDF_TextWidth cachedWidth = {0, 0, 0, 0};
     HPDF_REAL avgByteWidth = 0;
     std::vector<bool> glyphsMarked; // glyphs whose components are marked too
-    std::vector<bool> codesDrawn; // per BMP code point, for the subset's maps
+    std::vector<bool> codesMarked;  // per BMP code point: its glyph is marked
     std::vector<HPDF_BYTE> coverage; // per BMP code point: 0 unknown, 1 no, 2 yes
     std::vector<HPDF_INT16> advances; // per BMP code point, kUnknownAdvance until asked
     HPDF_Dict_FreeFunc libraryFree = nullptr;

@@ -52,7 +52,7 @@ std::vector<HPDF_UINT16> usedCodes(HPDF_Font a_font, const std::vector<HPDF_UINT
     HPDF_TTFontDefAttr def = ttAttr(fontAttr(a_font)->fontdef);
     const FontState* state = hasIdentityToUnicode(a_font) ? findFontState(a_font) : nullptr;
     const std::vector<bool> none;
-    const std::vector<bool>& drawn = state ? state->codesDrawn : none;
+    const std::vector<bool>& drawn = state ? state->codesMarked : none;
     std::vector<HPDF_UINT16> codes;
     for (size_t code = 0; code < std::max(a_glyphOf.size(), drawn.size()) && code <= 0xFFFF; code++) {
         const HPDF_UINT16 glyph = code < a_glyphOf.size() ? a_glyphOf[code] : 0;
