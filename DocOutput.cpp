@@ -2,6 +2,7 @@
 #include "DocOutputPrivate.h"
 #include "StringUtils.h"
 #include "hpdfx_text.h"
+#include "hpdfx_subset.h"
 
 #include <QSettings>
 #include <hpdf_doc.h>
@@ -229,7 +230,8 @@ HPDF_STATUS DocOutputDevice::finalize(const char* a_path)
         return HPDF_OK;
     if (!m->document->usable())
         return m->document->error ? m->document->error : HPDF_INVALID_DOCUMENT;
-    return HPDF_SaveToFile(m->document->pdf, a_path);
+    HPDF_STATUS status = HPDFX_SubsetFonts(m->document->pdf);
+    return status == HPDF_OK ? HPDF_SaveToFile(m->document->pdf, a_path) : status;
 }
 
 HPDF_STATUS DocOutputDevice::finalize(void* a_buffer, HPDF_UINT32* a_length)
@@ -241,7 +243,9 @@ HPDF_STATUS DocOutputDevice::finalize(void* a_buffer, HPDF_UINT32* a_length)
         return m->document->error ? m->document->error : HPDF_INVALID_DOCUMENT;
     }
     HPDF_Doc pdf = m->document->pdf;
-    HPDF_STATUS status = HPDF_SaveToStream(pdf);
+    HPDF_STATUS status = HPDFX_SubsetFonts(pdf);
+    if (status == HPDF_OK)
+        status = HPDF_SaveToStream(pdf);
     if (status != HPDF_OK) {
         *a_length = 0;
         return status;

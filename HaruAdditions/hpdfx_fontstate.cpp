@@ -177,8 +177,14 @@ void markGlyphUsed(HPDF_Font font, HPDFX_UCS4 cp)
     HPDF_FontDef def = fontAttr(font)->fontdef;
     if (def->type != HPDF_FONTDEF_TYPE_TRUETYPE || cp > 0xFFFF)
         return;
-    HPDF_TTFontDef_GetCharWidth(def, HPDF_UINT16(cp));
+    // Every drawn character comes here; the glyph lookups are made once.
     FontState& state = fontState(font);
+    if (state.codesMarked.empty())
+        state.codesMarked.resize(0x10000);
+    if (state.codesMarked[cp])
+        return;
+    state.codesMarked[cp] = true;
+    HPDF_TTFontDef_GetCharWidth(def, HPDF_UINT16(cp));
     auto attr = static_cast<HPDF_TTFontDefAttr>(def->attr);
     if (state.glyphsMarked.empty())
         state.glyphsMarked.resize(attr->num_glyphs);

@@ -90,6 +90,7 @@ struct FontState {
     HPDF_TextWidth cachedWidth = {0, 0, 0, 0};
     HPDF_REAL avgByteWidth = 0;
     std::vector<bool> glyphsMarked; // glyphs whose components are marked too
+    std::vector<bool> codesMarked;  // per BMP code point: its glyph is marked
     std::vector<HPDF_BYTE> coverage; // per BMP code point: 0 unknown, 1 no, 2 yes
     std::vector<HPDF_INT16> advances; // per BMP code point, kUnknownAdvance until asked
     HPDF_Dict_FreeFunc libraryFree = nullptr;
@@ -101,6 +102,10 @@ struct FontState {
 FontState& fontState(HPDF_Font font);
 // Gives an Identity-H font a ToUnicode map readers accept.
 void rewriteToUnicode(HPDF_Font font);
+// The same for the codes only (ascending), once the font's text is drawn.
+void rewriteToUnicode(HPDF_Font font, const std::vector<HPDF_UINT16>& codes);
+// The font is Identity-H with a ToUnicode map of ours: CID = code point.
+bool hasIdentityToUnicode(HPDF_Font font);
 FontState* findFontState(HPDF_Font font);
 
 inline HPDF_FontAttr fontAttr(HPDF_Font font)

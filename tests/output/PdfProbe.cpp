@@ -51,7 +51,9 @@ QString qdfText(const QString& a_path, const QString& a_password)
     runTool("qpdf", arguments << a_path << out);
     QFile file(out);
     file.open(QIODevice::ReadOnly);
-    return QString::fromLatin1(file.readAll());
+    // Binary streams hold zeros, where a conversion of the bytes alone would end.
+    const QByteArray bytes = file.readAll();
+    return QString::fromLatin1(bytes.constData(), bytes.size());
 }
 
 QImage renderPage(const QString& a_path, int a_page)

@@ -1,0 +1,203 @@
+// The hook before saving that embeds faces as subsets.  The library writes
+// each composite TrueType font with widths and a CID-to-glyph map for every
+// code its face covers, and the face with all its tables at full length.
+// Here, per face, the glyphs marked used are cut out of it; each of its
+// fonts keeps the codes that reach those glyphs (and the codes it drew
+// without a glyph), renumbered to the subset's glyphs.
+#include "hpdfx_subset.h"
+#include "hpdfx_internal.h"
+
+#include <hpdf_streams.h>
+
+#include <map>
+
+namespace hpdfx {
+namespace {
+
+HPDF_TTFontDefAttr ttAttr(HPDF_FontDef a_def) { return static_cast<HPDF_TTFontDefAttr>(a_def->attr); }
+
+// A face can be cut when only composite TrueType fonts with the library's
+// glyph maps draw with it and no earlier save embedded it whole.
+bool canSubset(HPDF_FontDef a_def, const std::vector<HPDF_Font>& a_fonts)
+{
+    if (a_def->type != HPDF_FONTDEF_TYPE_TRUETYPE || !ttAttr(a_def)->embedding || a_def->descriptor)
+        return false;
+    for (HPDF_Font font : a_fonts) {
+        HPDF_FontAttr attr = fontAttr(font);
+        if (attr->type != HPDF_FONT_TYPE0_TT || !attr->map_stream || !attr->descendant_font || !font->before_write_fn)
+            return false;
+    }
+    return true;
+}
+
+// The old glyph of each CID, as the library's CID-to-glyph map holds it.
+std::vector<HPDF_UINT16> readGlyphMap(HPDF_Dict a_map)
+{
+    HPDF_Stream stream = a_map->stream;
+    std::vector<HPDF_BYTE> bytes(HPDF_Stream_Size(stream));
+    HPDF_UINT size = HPDF_UINT(bytes.size());
+    std::vector<HPDF_UINT16> glyphs;
+    if (size == 0 || HPDF_Stream_Seek(stream, 0, HPDF_SEEK_SET) != HPDF_OK ||
+        HPDF_Stream_Read(stream, bytes.data(), &size) != HPDF_OK)
+        return glyphs;
+    for (HPDF_UINT i = 0; i + 1 < size; i += 2)
+        glyphs.push_back(HPDF_UINT16((bytes[i] << 8) | bytes[i + 1]));
+    return glyphs;
+}
+
+// The codes of a font whose glyphs are used, with the codes it drew where
+// its face has no glyph (CID = code point in our encodings), ascending.
+std::vector<HPDF_UINT16> usedCodes(HPDF_Font a_font, const std::vector<HPDF_UINT16>& a_glyphOf)
+{
+    HPDF_TTFontDefAttr def = ttAttr(fontAttr(a_font)->fontdef);
+    const FontState* state = hasIdentityToUnicode(a_font) ? findFontState(a_font) : nullptr;
+    const std::vector<bool> none;
+    const std::vector<bool>& drawn = state ? state->codesMarked : none;
+    std::vector<HPDF_UINT16> codes;
+    for (size_t code = 0; code < std::max(a_glyphOf.size(), drawn.size()) && code <= 0xFFFF; code++) {
+        const HPDF_UINT16 glyph = code < a_glyphOf.size() ? a_glyphOf[code] : 0;
+        if ((glyph != 0 && glyph < def->num_glyphs && def->glyph_tbl.flgs[glyph]) ||
+            (code < drawn.size() && drawn[code]))
+            codes.push_back(HPDF_UINT16(code));
+    }
+    return codes;
+}
+
+HPDF_UINT16 glyphOfCode(const std::vector<HPDF_UINT16>& a_glyphOf, HPDF_UINT16 a_code)
+{
+    return a_code < a_glyphOf.size() ? a_glyphOf[a_code] : 0;
+}
+
+// The W array for the codes: runs of consecutive codes whose width is not
+// the default width, as the library decides it.
+HPDF_STATUS writeWidths(HPDF_Font a_font, const std::vector<HPDF_UINT16>& a_codes,
+                        const std::vector<HPDF_UINT16>& a_glyphOf)
+{
+    HPDF_FontAttr attr = fontAttr(a_font);
+    HPDF_Array widths = HPDF_Array_New(a_font->mmgr);
+    HPDF_STATUS ret = widths ? HPDF_Dict_Add(attr->descendant_font, "W", widths) : HPDF_FAILD_TO_ALLOC_MEM;
+    HPDF_Array run = nullptr;
+    long previous = -2;
+    for (size_t i = 0; ret == HPDF_OK && i < a_codes.size(); i++) {
+        const HPDF_INT width = HPDF_TTFontDef_GetGidWidth(attr->fontdef, glyphOfCode(a_glyphOf, a_codes[i]));
+        if (width == attr->fontdef->missing_width) {
+            run = nullptr;
+            continue;
+        }
+        if (!run || a_codes[i] != previous + 1) {
+            run = HPDF_Array_New(a_font->mmgr);
+            ret = run ? HPDF_Array_AddNumber(widths, a_codes[i]) : HPDF_FAILD_TO_ALLOC_MEM;
+            ret = ret == HPDF_OK ? HPDF_Array_Add(widths, run) : ret;
+        }
+        ret = ret == HPDF_OK ? HPDF_Array_AddNumber(run, width) : ret;
+        previous = a_codes[i];
+    }
+    return ret;
+}
+
+// The CID-to-glyph map up to the last code, in the subset's numbers; other
+// codes go to the missing glyph.
+HPDF_STATUS writeGlyphMap(HPDF_Font a_font, const std::vector<HPDF_UINT16>& a_codes,
+                          const std::vector<HPDF_UINT16>& a_glyphOf, const FaceSubset& a_subset)
+{
+    std::vector<HPDF_BYTE> bytes(2 * (a_codes.empty() ? 1 : size_t(a_codes.back()) + 1), 0);
+    for (HPDF_UINT16 code : a_codes) {
+        const HPDF_UINT16 old = glyphOfCode(a_glyphOf, code);
+        const HPDF_UINT16 glyph = old < a_subset.newGlyph.size() ? a_subset.newGlyph[old] : 0;
+        bytes[2 * size_t(code)] = HPDF_BYTE(glyph >> 8);
+        bytes[2 * size_t(code) + 1] = HPDF_BYTE(glyph);
+    }
+    HPDF_Stream stream = fontAttr(a_font)->map_stream->stream;
+    HPDF_MemStream_FreeData(stream);
+    return HPDF_Stream_Write(stream, bytes.data(), HPDF_UINT(bytes.size()));
+}
+
+HPDF_STATUS rewriteFont(HPDF_Font a_font, const FaceSubset& a_subset)
+{
+    const std::vector<HPDF_UINT16> glyphOf = readGlyphMap(fontAttr(a_font)->map_stream);
+    const std::vector<HPDF_UINT16> codes = usedCodes(a_font, glyphOf);
+    HPDF_STATUS ret = writeWidths(a_font, codes, glyphOf);
+    if (ret == HPDF_OK)
+        ret = writeGlyphMap(a_font, codes, glyphOf, a_subset);
+    if (ret == HPDF_OK)
+        rewriteToUnicode(a_font, codes);
+    return ret;
+}
+
+// The library makes the face's descriptor when it first writes a font of
+// it; it is made now without the whole face, and given the subset.
+HPDF_STATUS embedSubset(HPDF_Font a_font, const FaceSubset& a_subset)
+{
+    HPDF_FontAttr attr = fontAttr(a_font);
+    HPDF_FontDef def = attr->fontdef;
+    ttAttr(def)->embedding = HPDF_FALSE;
+    HPDF_STATUS ret = a_font->before_write_fn(a_font);
+    ttAttr(def)->embedding = HPDF_TRUE;
+    if (ret != HPDF_OK || !def->descriptor)
+        return ret != HPDF_OK ? ret : HPDF_INVALID_FONTDEF_DATA;
+    HPDF_Dict file = HPDF_DictStream_New(a_font->mmgr, attr->xref);
+    if (!file)
+        return HPDF_Error_GetCode(a_font->error);
+    file->filter = a_font->filter;
+    const HPDF_UINT length = HPDF_UINT(a_subset.file.size());
+    ret = HPDF_Stream_Write(file->stream, a_subset.file.data(), length);
+    ret += HPDF_Dict_AddNumber(file, "Length1", length);
+    ret += HPDF_Dict_AddNumber(file, "Length2", 0);
+    ret += HPDF_Dict_AddNumber(file, "Length3", 0);
+    ret += HPDF_Dict_Add(def->descriptor, "FontFile2", file);
+    ttAttr(def)->length1 = length;
+    return ret == HPDF_OK ? ret : HPDF_Error_GetCode(a_font->error);
+}
+
+std::vector<HPDF_UINT16> usedGlyphs(HPDF_FontDef a_def)
+{
+    HPDF_TTFontDefAttr attr = ttAttr(a_def);
+    std::vector<HPDF_UINT16> glyphs;
+    for (HPDF_UINT glyph = 0; glyph < attr->num_glyphs; glyph++)
+        if (attr->glyph_tbl.flgs[glyph])
+            glyphs.push_back(HPDF_UINT16(glyph));
+    return glyphs;
+}
+
+HPDF_STATUS subsetDef(HPDF_FontDef a_def, const std::vector<HPDF_Font>& a_fonts)
+{
+    FaceSubset subset;
+    if (!canSubset(a_def, a_fonts) || !subsetFace(a_def, usedGlyphs(a_def), subset))
+        return HPDF_OK; // embedded whole, as the library does
+    HPDF_STATUS ret = embedSubset(a_fonts.front(), subset);
+    for (size_t i = 0; ret == HPDF_OK && i < a_fonts.size(); i++)
+        ret = rewriteFont(a_fonts[i], subset);
+    return ret;
+}
+
+} // namespace
+} // namespace hpdfx
+
+using namespace hpdfx;
+
+extern "C" {
+
+HPDF_STATUS HPDFX_SubsetFonts(HPDF_Doc pdf)
+{
+    if (!HPDF_HasDoc(pdf) || !pdf->font_mgr)
+        return HPDF_INVALID_DOCUMENT;
+    // Faces in the order their first font was made, so the file is the same
+    // from one run to the next.
+    std::vector<HPDF_FontDef> defs;
+    std::map<HPDF_FontDef, std::vector<HPDF_Font>> fonts;
+    for (HPDF_UINT i = 0; i < pdf->font_mgr->count; i++) {
+        auto font = static_cast<HPDF_Font>(HPDF_List_ItemAt(pdf->font_mgr, i));
+        HPDF_FontDef def = font ? fontAttr(font)->fontdef : nullptr;
+        if (!def)
+            continue;
+        if (!fonts.count(def))
+            defs.push_back(def);
+        fonts[def].push_back(font);
+    }
+    HPDF_STATUS ret = HPDF_OK;
+    for (size_t i = 0; ret == HPDF_OK && i < defs.size(); i++)
+        ret = subsetDef(defs[i], fonts[defs[i]]);
+    return ret == HPDF_OK ? ret : HPDF_RaiseError(&pdf->error, ret, 0);
+}
+
+} // extern "C"
