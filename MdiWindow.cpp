@@ -105,11 +105,6 @@ void MdiWindow::removeUnusedDocks()
 
 // Slots whose work comes with the project panels, the inspector and the
 // update dialog. Empty until then.
-void MdiWindow::newStyle() {}
-void MdiWindow::deleteStyle() {}
-void MdiWindow::newPalette() {}
-void MdiWindow::editPalette() {}
-void MdiWindow::paletteChanged() {}
 void MdiWindow::support() {}
 void MdiWindow::website() {}
 void MdiWindow::changeRootObject(const QModelIndex&) {}
@@ -125,7 +120,3 @@ void MdiWindow::installProgress(qint64, qint64) {}
 void MdiWindow::installFinished() {}
 void MdiWindow::restart() {}
 void MdiWindow::saveProject() {}
-
-// The style half of the project dock's refill, run before the template half
-// with the selectors refilled; the style tab is not filled yet.
-void MdiWindow::populateStyleValues(int) {}

@@ -7,12 +7,15 @@
 #include <QModelIndex>
 #include <QNetworkAccessManager>
 #include <QString>
+#include <cstdint>
 #include <string>
 #include <vector>
 
+class DocStyle;
 class DocTemplate;
 class MdiChild;
 struct DocTemplateItem;
+struct TextRoleProperties;
 class QAction;
 class QMdiArea;
 class QMdiSubWindow;
@@ -164,6 +167,10 @@ private:
     bool confirmMoreDroppedFiles();
     void detachDocuments();
     void populateStyleValues(int a_styleIndex);
+    void fillTextRoles(const DocStyle& a_style, uint32_t a_word);
+    void showTextRole(const TextRoleProperties& a_role);
+    bool storePalette(DocStyle& a_style, const std::string& a_oldName, const std::string& a_newName,
+                      uint32_t a_word);
     void populateTemplateValues(int a_templateIndex);
     void fillTemplateItemList(const std::vector<DocTemplateItem>& a_items, int a_row);
 
