@@ -3,11 +3,13 @@
 #include "ColorScheme.h"
 #include "DocStyle.h"
 #include "Folders.h"
+#include "FileSizeLimit.h"
 #include "PrivateHome.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QStatusBar>
 #include <QTimer>
 #include <functional>
 
@@ -324,6 +326,19 @@ TEST_F(StyleTab, AStyleFileThatCannotBeReadIsNeverWrittenOver)
     runEditor(&MdiWindow::newPalette, QStringLiteral("Fresh"), true);
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     EXPECT_EQ(m_stylePrompts.notices.size(), 1);
+    EXPECT_EQ(fileText(stylePath(kStyleName)), before);
+}
+
+TEST_F(StyleTab, AFailedWriteIsShownAndKeepsTheFile)
+{
+    writeReportStyle();
+    selectStyle(kStyleName, "Warm");
+    const std::string before = fileText(stylePath(kStyleName));
+    {
+        FileSizeLimit full(64);
+        runEditor(&MdiWindow::newPalette, QStringLiteral("Fresh"), true);
+    }
+    EXPECT_TRUE(m_window->statusBar()->currentMessage().startsWith(QStringLiteral("Could not save the style")));
     EXPECT_EQ(fileText(stylePath(kStyleName)), before);
 }
 
