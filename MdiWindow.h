@@ -182,6 +182,8 @@ private:
     void updateHtmlPreview(const QString& a_text);
 
     bool saveTemplateFile(DocTemplate& a_template, const QString& a_path);
+    void announceNewFile(const char* a_label, const char* a_kind);
+    void announceDelete(const QString& a_path);
     void moveTemplateItem(int (DocTemplate::*a_move)(int));
 
     // The loopback listener.

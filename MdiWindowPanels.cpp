@@ -305,18 +305,29 @@ bool MdiWindow::saveTemplateFile(DocTemplate& a_template, const QString& a_path)
 // Neither command makes or removes a file yet.
 void MdiWindow::newTemplate()
 {
-    std::string name;
-    if (!AskUserForName("Enter New Template Name", name))
-        return;
-    name += ".template";
-    std::printf("New template name will be: %s\n", name.c_str());
-    populateProjectDialogValues();
+    announceNewFile("Enter New Template Name", "template");
 }
 
 void MdiWindow::deleteTemplate()
 {
-    const QString path = selectedTemplatePath();
-    if (path.isEmpty() || !ConfirmDelete(path.toUtf8().constData()))
+    announceDelete(selectedTemplatePath());
+}
+
+// The new and delete commands of both tabs: each names the file it would
+// make or remove, then refills the dock.
+void MdiWindow::announceNewFile(const char* a_label, const char* a_kind)
+{
+    std::string name;
+    if (!AskUserForName(a_label, name))
+        return;
+    name += std::string(".") + a_kind;
+    std::printf("New %s name will be: %s\n", a_kind, name.c_str());
+    populateProjectDialogValues();
+}
+
+void MdiWindow::announceDelete(const QString& a_path)
+{
+    if (a_path.isEmpty() || !ConfirmDelete(a_path.toUtf8().constData()))
         return;
     std::printf("will delete it\n");
     populateProjectDialogValues();

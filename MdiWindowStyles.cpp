@@ -12,7 +12,6 @@
 #include <QStatusBar>
 
 #include <algorithm>
-#include <cstdio>
 
 // The style tab: a style's palettes, its 24 colours and text roles, and the
 // palette commands, which are the only way the tab changes a style file.
@@ -219,19 +218,10 @@ bool MdiWindow::storePalette(DocStyle& a_style, const std::string& a_oldName, co
 
 void MdiWindow::newStyle()
 {
-    std::string name;
-    if (!AskUserForName("Enter New Style Name", name))
-        return;
-    name += ".style";
-    std::printf("New style name will be: %s\n", name.c_str());
-    populateProjectDialogValues();
+    announceNewFile("Enter New Style Name", "style");
 }
 
 void MdiWindow::deleteStyle()
 {
-    const QString path = styleFilePath(ui->styleSelector->currentIndex());
-    if (path.isEmpty() || !ConfirmDelete(path.toUtf8().constData()))
-        return;
-    std::printf("will delete it\n");
-    populateProjectDialogValues();
+    announceDelete(styleFilePath(ui->styleSelector->currentIndex()));
 }
