@@ -5,7 +5,6 @@
 #include "DocTemplate.h"
 #include "Folders.h"
 #include "MdiChild.h"
-#include "Prompts.h"
 #include "ui_MainWindow.h"
 
 #include <QScopedValueRollback>
@@ -311,26 +310,6 @@ void MdiWindow::newTemplate()
 void MdiWindow::deleteTemplate()
 {
     announceDelete(selectedTemplatePath());
-}
-
-// The new and delete commands of both tabs: each names the file it would
-// make or remove, then refills the dock.
-void MdiWindow::announceNewFile(const char* a_label, const char* a_kind)
-{
-    std::string name;
-    if (!AskUserForName(a_label, name))
-        return;
-    name += std::string(".") + a_kind;
-    std::printf("New %s name will be: %s\n", a_kind, name.c_str());
-    populateProjectDialogValues();
-}
-
-void MdiWindow::announceDelete(const QString& a_path)
-{
-    if (a_path.isEmpty() || !ConfirmDelete(a_path.toUtf8().constData()))
-        return;
-    std::printf("will delete it\n");
-    populateProjectDialogValues();
 }
 
 void MdiWindow::updateProjectSettingsOnWidgetChange()

@@ -12,6 +12,7 @@
 #include <QStatusBar>
 
 #include <algorithm>
+#include <cstdio>
 
 // The style tab: a style's palettes, its 24 colours and text roles, and the
 // palette commands, which are the only way the tab changes a style file.
@@ -224,4 +225,24 @@ void MdiWindow::newStyle()
 void MdiWindow::deleteStyle()
 {
     announceDelete(styleFilePath(ui->styleSelector->currentIndex()));
+}
+
+// The new and delete commands of both tabs: each names the file it would
+// make or remove, then refills the dock.
+void MdiWindow::announceNewFile(const char* a_label, const char* a_kind)
+{
+    std::string name;
+    if (!AskUserForName(a_label, name))
+        return;
+    name += std::string(".") + a_kind;
+    std::printf("New %s name will be: %s\n", a_kind, name.c_str());
+    populateProjectDialogValues();
+}
+
+void MdiWindow::announceDelete(const QString& a_path)
+{
+    if (a_path.isEmpty() || !ConfirmDelete(a_path.toUtf8().constData()))
+        return;
+    std::printf("will delete it\n");
+    populateProjectDialogValues();
 }
