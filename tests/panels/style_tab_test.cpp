@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QFile>
 #include <QStatusBar>
+#include <QMouseEvent>
+#include <QTest>
 #include <QTimer>
 #include <functional>
 
@@ -201,9 +203,20 @@ TEST_F(StyleTab, ADesignedPaletteIsStoredAndFoundAfterARestart)
 {
     writeReportStyle();
     selectStyle(kStyleName, "Warm");
-    const uint32_t designed = storedWord(200, 40, 128, 16, 4);
-    runEditor(&MdiWindow::newPalette, QStringLiteral("Sunset"), true,
-              [&](PaletteEditorDialog& a_editor) { a_editor.SetColorScheme(designed); });
+    // Tetradic, the base hue dragged a quarter turn back (193), the marker
+    // put at value 16 and saturation 128.
+    const uint32_t designed = storedWord(193, 0, 128, 16, 4);
+    runEditor(&MdiWindow::newPalette, QStringLiteral("Sunset"), true, [&](PaletteEditorDialog&) {
+        Ui_PaletteEditor& editor = m_context->uiPaletteEditor;
+        QTest::mousePress(editor.schemeButton5, Qt::LeftButton);
+        QTest::mouseRelease(editor.schemeButton5, Qt::LeftButton);
+        QTest::mousePress(editor.colorWheel, Qt::LeftButton, Qt::NoModifier, QPoint(200, 125));
+        QMouseEvent drag(QEvent::MouseMove, QPointF(125, 40), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(editor.colorWheel, &drag);
+        QTest::mouseRelease(editor.colorWheel, Qt::LeftButton, Qt::NoModifier, QPoint(125, 40));
+        QTest::mouseClick(editor.toneGradient, Qt::LeftButton, Qt::NoModifier, QPoint(95, 75));
+    });
+    ASSERT_LT(int32_t(designed), 0);
     EXPECT_EQ(m_ui.paletteCombo->currentText(), QStringLiteral("Sunset"));
     EXPECT_NE(fileText(stylePath(kStyleName)).find("Sunset=" + std::to_string(int32_t(designed))), std::string::npos);
     EXPECT_EQ(swatchColour(swatch(QStringLiteral("fgP0"))), colorFromPaletteAndIndex(designed, 4));
