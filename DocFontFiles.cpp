@@ -28,7 +28,8 @@ const FontRole kChain[] = {
     {"Kana", ":lang=ja", U'\u3042'},
     {"ArabicDisplay", "Noto Sans Arabic:style=Regular", U'\u0628'},
     {"Arabic", "Noto Naskh Arabic:style=Regular", U'\u0628'},
-    {"Sans", "Liberation Sans:style=Regular", U'A'},
+    // Arrows, dingbats, box drawing, shapes and mathematical operators.
+    {"Sans", "DejaVu Sans:style=Book", U'\u21A9'},
     {"ChineseSimplified", ":lang=zh-cn", U'\u6C49'},
     {"Devanagari", "Noto Sans Devanagari:style=Regular", U'\u0915'},
     {"Bengali", "Noto Sans Bengali:style=Regular", U'\u0995'},

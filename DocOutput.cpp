@@ -1,8 +1,10 @@
 #include "DocOutput.h"
 #include "DocOutputPrivate.h"
+#include "StringUtils.h"
 #include "hpdfx_text.h"
 
 #include <QSettings>
+#include <hpdf_doc.h>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -40,10 +42,35 @@ HPDF_Date utcNow()
     return date;
 }
 
+// The library sets version 1.4 for transparency and protection, lowering
+// the 1.6 that the fonts' encodings need.
+template <typename Call>
+auto keepingVersion(HPDF_Doc a_pdf, Call a_call)
+{
+    const HPDF_PDFVer version = a_pdf->pdf_version;
+    auto result = a_call();
+    a_pdf->pdf_version = std::max(a_pdf->pdf_version, version);
+    return result;
+}
+
+// The library refuses information strings longer than this many bytes.
+const size_t kLongestInfo = 65535;
+
+// a_value cut to what the library takes, before a character's first byte.
+std::string infoValue(const std::string& a_value, const char* a_what)
+{
+    if (a_value.size() <= kLongestInfo)
+        return a_value;
+    const size_t cut = utf8Prefix(a_value.c_str(), a_value.size(), kLongestInfo);
+    std::printf("the %s is longer than %u bytes; the PDF keeps its first %u\n", a_what, unsigned(kLongestInfo),
+                unsigned(cut));
+    return a_value.substr(0, cut);
+}
+
 // Sets an information entry; false (with the message) when refused.
 bool setInfo(HPDF_Doc a_pdf, HPDF_InfoType a_type, const std::string& a_value, const char* a_what)
 {
-    if (HPDF_SetInfoAttr(a_pdf, a_type, a_value.c_str()) == HPDF_OK)
+    if (HPDF_SetInfoAttr(a_pdf, a_type, infoValue(a_value, a_what).c_str()) == HPDF_OK)
         return true;
     std::printf("error: cannot set %s on PdfDoc object\n", a_what);
     return false;
@@ -111,7 +138,7 @@ HPDF_ExtGState DocDocument::alphaState(float a_strokeAlpha, float a_fillAlpha)
     auto found = alphaStates.find(key);
     if (found != alphaStates.end())
         return found->second;
-    HPDF_ExtGState state = HPDF_CreateExtGState(pdf);
+    HPDF_ExtGState state = keepingVersion(pdf, [&] { return HPDF_CreateExtGState(pdf); });
     if (!state)
         return nullptr;
     HPDF_ExtGState_SetAlphaStroke(state, key.first / 1000.0f);
@@ -192,7 +219,7 @@ void DocOutputDevice::setPassword(const std::string& a_password)
         QSettings().value(kUserPasswordKey, kUserPasswordDefault).toString().toStdString();
     HPDF_Doc pdf = m->document->pdf;
     if (HPDF_SetPassword(pdf, a_password.c_str(), user.c_str()) != HPDF_OK ||
-        HPDF_SetEncryptionMode(pdf, HPDF_ENCRYPT_R3, 16) != HPDF_OK)
+        keepingVersion(pdf, [&] { return HPDF_SetEncryptionMode(pdf, HPDF_ENCRYPT_R3, 16); }) != HPDF_OK)
         std::printf("error: cannot set password on PdfDoc object\n");
 }
 

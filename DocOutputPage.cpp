@@ -1,13 +1,33 @@
 #include "DocOutput.h"
 #include "DocOutputPrivate.h"
+#include "StringUtils.h"
 #include "hpdfx_text.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <string>
 
 namespace {
 // The library refuses sizes outside 0 to 300 and would fail the document.
 constexpr float kLargestFontSize = 300;
+// The library refuses texts of 64 KiB or more; longer ones go in pieces.
+constexpr size_t kLongestPiece = 16384;
+
+// Calls a_each(piece, last) for each piece of a text in order.
+template <typename Each>
+void forEachPiece(const char* a_text, Each a_each)
+{
+    size_t length = std::strlen(a_text);
+    if (length <= kLongestPiece)
+        return a_each(a_text, true);
+    for (const char* at = a_text; length > 0;) {
+        const size_t n = utf8Prefix(at, length, kLongestPiece);
+        a_each(std::string(at, n).c_str(), n == length);
+        at += n;
+        length -= n;
+    }
+}
 } // namespace
 
 void DocOutputPage::Pimpl::applyFont(FontType a_type)
@@ -36,12 +56,26 @@ void DocOutputPage::Pimpl::drawMonospace(float a_x, float a_y, const char* a_tex
 {
     for (const MonospaceRun& run : splitMonospaceText(*document, a_text)) {
         applyFont(run.encoded ? FontType::Monospace : FontType::Regular);
-        HPDFX_Page_TextOut(page, a_x, a_y, run.bytes.c_str());
+        plainDraw(a_x, a_y, run.bytes.c_str());
         a_x += plainWidth(run.bytes.c_str());
     }
 }
 
-float DocOutputPage::Pimpl::plainWidth(const char* a_text) { return HPDFX_Page_TextWidth(page, a_text); }
+float DocOutputPage::Pimpl::plainWidth(const char* a_text)
+{
+    float width = 0;
+    forEachPiece(a_text, [&](const char* a_piece, bool) { width += HPDFX_Page_TextWidth(page, a_piece); });
+    return width;
+}
+
+void DocOutputPage::Pimpl::plainDraw(float a_x, float a_y, const char* a_text)
+{
+    forEachPiece(a_text, [&](const char* a_piece, bool a_last) {
+        HPDFX_Page_TextOut(page, a_x, a_y, a_piece);
+        if (!a_last)
+            a_x += HPDFX_Page_TextWidth(page, a_piece);
+    });
+}
 
 DocOutputPage::DocOutputPage(DocOutputDevice& a_device) : m(new Pimpl)
 {
@@ -91,7 +125,7 @@ void DocOutputPage::drawText(float a_x, float a_y, const char* a_text)
     if (m->fontType == FontType::Monospace)
         return m->drawMonospace(a_x, m->flip(a_y), a_text);
     m->updateFont();
-    HPDFX_Page_TextOut(m->page, a_x, m->flip(a_y), a_text);
+    m->plainDraw(a_x, m->flip(a_y), a_text);
 }
 
 static float red(unsigned a_rgb) { return float((a_rgb >> 16) & 0xFF) / 255.0f; }

@@ -77,7 +77,9 @@ void DocOutputPage::drawCheckBox(bool a_checked, float a_x, float a_y, float a_w
 {
     m->outsideText([&] {
         const HPDF_Rect rect{a_x, m->flip(a_y), a_x + a_width, m->flip(a_y + a_height)};
-        HPDFX_Page_CreateCheckBoxAnnot(m->page, a_checked ? HPDF_TRUE : HPDF_FALSE, rect);
+        HPDF_Annotation box = HPDFX_Page_CreateCheckBoxAnnot(m->page, a_checked ? HPDF_TRUE : HPDF_FALSE, rect);
+        if (box)
+            HPDFX_Doc_AddCheckBoxField(m->document->pdf, box);
     });
 }
 

@@ -77,6 +77,7 @@ struct DocOutputPage::Pimpl {
     void applyFont(FontType a_type);
     void updateFont() { applyFont(fontType); }
     float plainWidth(const char* a_text);
+    void plainDraw(float a_x, float a_y, const char* a_text);
     float monospaceWidth(const char* a_text);
     void drawMonospace(float a_x, float a_y, const char* a_text);
     // Runs one path or annotation operation outside the text object.

@@ -142,10 +142,11 @@ float DocVisitor::TextWidth(const std::string& a_text)
 {
     // Every word is measured, then drawn, then followed by a blank: keep the
     // last word's and the blank's widths for the font they were taken in.
-    DocOutputPage& page = Page();
+    // A width known already opens no page: a break at the very end of the
+    // document leaves no blank page for the blank after it.
     MeasuredWidth& cached = a_text == " " ? m_blankWidth : m_wordWidth;
     if (!cached.valid || cached.text != a_text || cached.fontType != m_fontType || cached.fontSize != m_fontSize)
-        cached = {true, a_text, m_fontType, m_fontSize, page.textWidth(a_text.c_str())};
+        cached = {true, a_text, m_fontType, m_fontSize, Page().textWidth(a_text.c_str())};
     return cached.width;
 }
 

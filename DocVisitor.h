@@ -65,6 +65,14 @@ private:
         std::optional<float> fontSize;
     };
 
+    // A table's column widths, its cells' lines and each row's line count.
+    struct TableLayout {
+        std::vector<float> widths;
+        float total = 0;
+        std::vector<std::vector<std::vector<std::string>>> lines;
+        std::vector<size_t> rowLines;
+    };
+
     struct MeasuredWidth {
         bool valid = false;
         std::string text;
@@ -130,7 +138,8 @@ private:
     void StartRedirect();
     void EndRedirect();
     void FlushRedirect();
-    void RedirectBounds(float& a_x0, float& a_y0, float& a_x1, float& a_y1);
+    // The box around the recorded texts a_first to a_end (not included).
+    void RedirectBounds(size_t a_first, size_t a_end, float& a_x0, float& a_y0, float& a_x1, float& a_y1);
 
     // Tables (DocVisitorTable.cpp).
     void EnterTable(const TiXmlElement& a_element);
@@ -140,8 +149,13 @@ private:
     void AppendCellText(const std::string& a_text);
     void OutputTable();
     float WidestWordInText(std::string& a_text, bool& a_expandable);
-    void DrawTableRows(const std::vector<float>& a_widths, float a_total);
-    void DrawTableVerticals(const std::vector<float>& a_widths, float a_total, float a_firstBaseline);
+    void WrapTableCells(TableLayout& a_table);
+    size_t TableLinesThatFit(size_t a_lines) const;
+    void StartTableSegment();
+    void DrawTableRows(const TableLayout& a_table);
+    void BreakTable(const TableLayout& a_table, float& a_segmentTop);
+    void DrawTablePiece(const TableLayout& a_table, size_t a_row, size_t a_first, size_t a_count);
+    void CloseTableSegment(const TableLayout& a_table, float a_segmentTop);
     float CentringOffset(float a_total) const;
 
     DocOutputDevice* m_device;

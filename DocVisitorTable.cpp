@@ -1,5 +1,6 @@
 // Tables: collected while the walk passes them, then sized and drawn whole.
 #include "DocVisitor.h"
+#include "DocTableLayout.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -10,6 +11,8 @@ namespace {
 const float kCellMargin = 7.5f;       // inner margin on each side of a cell
 const float kRowHeight = 20;          // 1.5 x 12 + 2
 const float kRowTopAboveBaseline = 15; // 1.5 x 12 - 3
+const float kLinePitch = 18;          // between the lines of a wrapped cell
+const float kNarrowestColumn = 24;    // a column cut below its widest word
 const unsigned kRuling = 0x98BC53;
 const unsigned kBlack = 0x000000;
 
@@ -24,6 +27,21 @@ const AlignmentEntry kAlignments[] = {
     {"text-align: center", 1},
     {"text-align: right", 2},
 };
+
+// A row piece of a_lines lines: one line is a row of the usual height.
+float pieceHeight(size_t a_lines)
+{
+    return kRowHeight + (a_lines > 0 ? a_lines - 1 : 0) * kLinePitch;
+}
+
+// The width the columns take with their inner margins.
+float tableWidth(const std::vector<float>& a_widths)
+{
+    float total = 0;
+    for (float w : a_widths)
+        total += w + 2 * kCellMargin;
+    return total;
+}
 
 unsigned rowShade(size_t a_row)
 {
@@ -139,12 +157,14 @@ void DocVisitor::OutputTable()
     SetFontSize(12);
     SetFillColor(kBlack);
 
-    std::vector<float> widths(n, 0), widest(n, 0);
+    TableLayout table;
+    table.widths.assign(n, 0);
+    std::vector<float> widest(n, 0);
     std::vector<bool> expandable(n, false);
     int expandableCount = 0;
     for (std::vector<TD>& row : m_tableRows)
         for (size_t i = 0; i < row.size(); ++i) {
-            widths[i] = std::max(widths[i], TextWidth(row[i].text));
+            table.widths[i] = std::max(table.widths[i], TextWidth(row[i].text));
             bool cellExpandable = false;
             const float word = WidestWordInText(row[i].text, cellExpandable);
             if (!expandable[i] && cellExpandable) {
@@ -154,101 +174,146 @@ void DocVisitor::OutputTable()
             widest[i] = std::max(widest[i], word);
         }
 
-    float total = 0;
-    for (float w : widths)
-        total += w + 2 * kCellMargin;
-    const float spare = m_right - (m_left + total);
+    const float spare = m_right - (m_left + tableWidth(table.widths));
     if (spare > 0 && expandableCount > 0) {
         const float share = spare / expandableCount;
         std::printf("distributing space to cols: %f\n", share);
         for (size_t i = 0; i < n; ++i)
             if (expandable[i])
-                widths[i] += share;
+                table.widths[i] += share;
     }
+    ShrinkColumns(table.widths, widest, -spare);
+    // Still too wide: words longer than their column are cut in their cells.
+    std::vector<float> narrowest(n);
+    for (size_t i = 0; i < n; ++i)
+        narrowest[i] = std::min(widest[i], kNarrowestColumn);
+    ShrinkColumns(table.widths, narrowest, tableWidth(table.widths) - (m_right - m_left));
+    table.total = tableWidth(table.widths);
+    WrapTableCells(table);
 
-    // Shrink the widest columns, never below their widest word.
-    float overflow = -spare;
-    while (overflow > 0) {
-        int chosen = -1;
-        float best = 0;
-        for (size_t i = 0; i < n; ++i)
-            if (widths[i] != widest[i] && widths[i] > 0 && widths[i] > best) {
-                chosen = static_cast<int>(i);
-                best = widths[i];
-            }
-        if (chosen < 0)
-            break;
-        float narrower = best / 2;
-        if (narrower > overflow)
-            narrower = best - overflow;
-        narrower = std::max(narrower, widest[chosen]);
-        overflow -= best - narrower;
-        widths[chosen] = narrower;
-    }
-
-    total = 0;
-    for (float w : widths)
-        total += w + 2 * kCellMargin;
-    const float height = m_tableRows.size() * kRowHeight;
+    float height = 0;
+    for (size_t lines : table.rowLines)
+        height += pieceHeight(lines);
     NewLine(1);
-    // A table taller than a whole column stays on the fresh column it got.
-    if (m_y > 0 && m_y + m_top + height > m_bottom) {
+    // A table that fits a fresh column but not the rest of this one moves
+    // whole; a taller one starts here and breaks between its rows.
+    if (m_y > 0 && m_y + m_top + height > m_bottom && m_top + height <= m_bottom) {
         AddPage();
         m_y = 0;
     }
-    const float firstBaseline = m_y;
-    DrawTableRows(widths, total);
-    DrawTableVerticals(widths, total, firstBaseline);
+    DrawTableRows(table);
     m_x = 0;
 }
 
-void DocVisitor::DrawTableRows(const std::vector<float>& a_widths, float a_total)
+void DocVisitor::WrapTableCells(TableLayout& a_table)
 {
-    DocOutputPage& page = Page();
-    SetFontType(FontType::Bold);
+    const auto measure = [this](const std::string& a_text) { return TextWidth(a_text); };
+    a_table.lines.clear();
+    a_table.rowLines.clear();
+    for (const std::vector<TD>& row : m_tableRows) {
+        a_table.lines.emplace_back();
+        size_t lines = 1;
+        for (size_t i = 0; i < row.size(); ++i) {
+            a_table.lines.back().push_back(WrapCellText(row[i].text, a_table.widths[i], measure));
+            lines = std::max(lines, a_table.lines.back().back().size());
+        }
+        a_table.rowLines.push_back(lines);
+    }
+}
+
+// Lines of a row piece that fit above the bottom of the text area.
+size_t DocVisitor::TableLinesThatFit(size_t a_lines) const
+{
+    size_t fit = 0;
+    while (fit < a_lines && m_y + m_top + pieceHeight(fit + 1) <= m_bottom)
+        ++fit;
+    return fit;
+}
+
+void DocVisitor::StartTableSegment()
+{
     SetFontSize(12);
     SetPenColor(kRuling);
     SetFillColor(kBlack);
-    for (size_t r = 0; r < m_tableRows.size(); ++r) {
-        m_x += CentringOffset(a_total);
-        const float rowTop = m_top + m_y - kRowTopAboveBaseline;
-        page.drawLine(m_left + m_x, rowTop, m_left + m_x + a_total, rowTop);
-        SetAlpha(0.7f);
-        SetFillColor(rowShade(r));
-        page.drawRect(m_left + m_x, rowTop, a_total, kRowHeight);
-        SetFillColor(kBlack);
-        SetAlpha(1);
-        for (size_t i = 0; i < m_tableRows[r].size(); ++i) {
-            const TD& cell = m_tableRows[r][i];
-            const float tw = TextWidth(cell.text);
-            const float cw = a_widths[i] + 2 * kCellMargin;
-            float x = m_left + m_x + kCellMargin;
-            if (cell.alignment == 1)
-                x = m_left + m_x + (cw - tw) / 2;
-            else if (cell.alignment == 2)
-                x = m_left + m_x + cw - tw - kCellMargin;
-            page.drawText(x, m_top + m_y, cell.text.c_str());
-            m_x += cw;
-        }
-        m_x = 0;
-        m_y += kRowHeight;
-        if (r == 0)
-            SetFontType(FontType::Regular);
-    }
-    m_x += CentringOffset(a_total);
-    const float closingY = m_top + m_y - kRowTopAboveBaseline;
-    page.drawLine(m_left + m_x, closingY, m_left + m_x + a_total, closingY);
 }
 
-void DocVisitor::DrawTableVerticals(const std::vector<float>& a_widths, float a_total, float a_firstBaseline)
+void DocVisitor::DrawTableRows(const TableLayout& a_table)
+{
+    StartTableSegment();
+    float segmentTop = m_y;
+    for (size_t r = 0; r < m_tableRows.size(); ++r) {
+        const size_t lines = a_table.rowLines[r];
+        for (size_t first = 0; first < lines;) {
+            // A row that does not fit goes whole to the next column; one
+            // that does not fit a fresh column either is split where it ends.
+            const size_t count = TableLinesThatFit(lines - first);
+            if (count < lines - first && m_y > segmentTop) {
+                BreakTable(a_table, segmentTop);
+                continue;
+            }
+            DrawTablePiece(a_table, r, first, std::max<size_t>(count, 1));
+            first += std::max<size_t>(count, 1);
+            if (first < lines)
+                BreakTable(a_table, segmentTop);
+        }
+    }
+    CloseTableSegment(a_table, segmentTop);
+}
+
+void DocVisitor::BreakTable(const TableLayout& a_table, float& a_segmentTop)
+{
+    CloseTableSegment(a_table, a_segmentTop);
+    AddPage();
+    m_x = 0;
+    m_y = 0;
+    StartTableSegment();
+    a_segmentTop = m_y;
+}
+
+void DocVisitor::DrawTablePiece(const TableLayout& a_table, size_t a_row, size_t a_first, size_t a_count)
+{
+    SetFontType(a_row == 0 ? FontType::Bold : FontType::Regular);
+    DocOutputPage& page = Page();
+    m_x += CentringOffset(a_table.total);
+    const float rowTop = m_top + m_y - kRowTopAboveBaseline;
+    page.drawLine(m_left + m_x, rowTop, m_left + m_x + a_table.total, rowTop);
+    SetAlpha(0.7f);
+    SetFillColor(rowShade(a_row));
+    page.drawRect(m_left + m_x, rowTop, a_table.total, pieceHeight(a_count));
+    SetFillColor(kBlack);
+    SetAlpha(1);
+    const std::vector<TD>& cells = m_tableRows[a_row];
+    for (size_t i = 0; i < cells.size(); ++i) {
+        const std::vector<std::string>& lines = a_table.lines[a_row][i];
+        const float cw = a_table.widths[i] + 2 * kCellMargin;
+        for (size_t j = a_first; j < lines.size() && j < a_first + a_count; ++j) {
+            const float tw = TextWidth(lines[j]);
+            float x = m_left + m_x + kCellMargin;
+            if (cells[i].alignment == 1)
+                x = m_left + m_x + (cw - tw) / 2;
+            else if (cells[i].alignment == 2)
+                x = m_left + m_x + cw - tw - kCellMargin;
+            page.drawText(x, m_top + m_y + (j - a_first) * kLinePitch, lines[j].c_str());
+        }
+        m_x += cw;
+    }
+    m_x = 0;
+    m_y += pieceHeight(a_count);
+}
+
+// The closing line below the rows drawn since a_segmentTop, and the
+// vertical lines beside them.
+void DocVisitor::CloseTableSegment(const TableLayout& a_table, float a_segmentTop)
 {
     DocOutputPage& page = Page();
-    const float top = m_top + a_firstBaseline - kRowTopAboveBaseline;
-    const float bottom = top + m_tableRows.size() * kRowHeight;
-    m_x = CentringOffset(a_total);
-    for (float w : a_widths) {
+    m_x = CentringOffset(a_table.total);
+    const float bottom = m_top + m_y - kRowTopAboveBaseline;
+    page.drawLine(m_left + m_x, bottom, m_left + m_x + a_table.total, bottom);
+    const float top = m_top + a_segmentTop - kRowTopAboveBaseline;
+    for (float w : a_table.widths) {
         page.drawLine(m_left + m_x, top, m_left + m_x, bottom);
         m_x += w + 2 * kCellMargin;
     }
     page.drawLine(m_left + m_x, top, m_left + m_x, bottom);
+    m_x = 0;
 }

@@ -1,5 +1,6 @@
 // Running text: words, wrapping, markers, task boxes and recorded drawing.
 #include "DocVisitor.h"
+#include "StringUtils.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -78,15 +79,6 @@ std::string get_date_string(const char* a_format)
     return std::string();
 }
 
-// The bytes of one UTF-8 character starting at a_pos.
-size_t characterLength(const std::string& a_text, size_t a_pos)
-{
-    size_t n = 1;
-    while (a_pos + n < a_text.size() && (static_cast<unsigned char>(a_text[a_pos + n]) & 0xC0) == 0x80)
-        ++n;
-    return n;
-}
-
 } // namespace
 
 void DocVisitor::OutputText(const std::string& a_text)
@@ -154,7 +146,7 @@ void DocVisitor::BreakWord(const std::string& a_word)
     const float hyphen = TextWidth("-");
     bool pieceOnLine = false;
     for (size_t i = 0; i < a_word.size();) {
-        const size_t n = characterLength(a_word, i);
+        const size_t n = utf8CharLength(a_word, i);
         const std::string character = a_word.substr(i, n);
         if (m_x > LineStartX() && m_left + TextWidth(character) + hyphen + m_x >= m_right) {
             if (pieceOnLine)
@@ -279,15 +271,20 @@ void DocVisitor::EndRedirect()
 void DocVisitor::FlushRedirect()
 {
     // A code span's shading, then its words over it; at a column or page
-    // end the words so far are drawn where they were laid out.
-    float x0, y0, x1, y1;
-    RedirectBounds(x0, y0, x1, y1);
-    if (!m_redirected.empty()) {
+    // end the words so far are drawn where they were laid out. A span that
+    // wraps is shaded line by line, so no box covers the words before it.
+    for (size_t first = 0; first < m_redirected.size();) {
+        size_t end = first + 1;
+        while (end < m_redirected.size() && m_redirected[end].y == m_redirected[first].y)
+            ++end;
+        float x0, y0, x1, y1;
+        RedirectBounds(first, end, x0, y0, x1, y1);
         SetPenWidth(1);
         SetFillColor(0xF0F0F0);
         SetPenColor(0xF0F0F0);
         SetAlpha(0.7f);
         Page().drawRect(x0 - 1, y0, x1 - x0 + 2, y1 - y0);
+        first = end;
     }
     SetAlpha(1);
     SetFillColor(0x000000);
@@ -296,12 +293,13 @@ void DocVisitor::FlushRedirect()
     m_redirect = true;
 }
 
-void DocVisitor::RedirectBounds(float& a_x0, float& a_y0, float& a_x1, float& a_y1)
+void DocVisitor::RedirectBounds(size_t a_first, size_t a_end, float& a_x0, float& a_y0, float& a_x1, float& a_y1)
 {
     a_x0 = a_y0 = FLT_MAX;
     a_x1 = a_y1 = FLT_MIN;
     const float h = 1.2f * Size();
-    for (const RedirectedText& text : m_redirected) {
+    for (size_t i = a_first; i < a_end && i < m_redirected.size(); ++i) {
+        const RedirectedText& text = m_redirected[i];
         const float w = TextWidth(text.text);
         const float top = text.y - 0.75f * h;
         a_x0 = std::min(a_x0, text.x);

@@ -1,7 +1,7 @@
 #include "MdiWindow.h"
 
 #include "Folders.h"
-#include "SettingsStore.h"
+#include "WebAddress.h"
 #include "WebView.h"
 #include "ui.h"
 
@@ -77,14 +77,16 @@ void MdiWindow::init(Ui_MainWindow* a_ui, UiContext* a_uiContext)
     connectPanels();
     connectDialogs();
     uiContext->uiCheckUpdates.currentVersion->setText(QStringLiteral("1.0.0"));
-    uiContext->uiHelp.helpViewer->setUrl(
-        QUrl(webServerAddress() + QStringLiteral("/Tarnivelle/app_docs.html"), QUrl::TolerantMode));
+    const QUrl helpPage = webServerPage(QStringLiteral("/Tarnivelle/app_docs.html"));
+    if (!helpPage.isEmpty())
+        uiContext->uiHelp.helpViewer->setUrl(helpPage);
     autoRefresh = ui->previewAutoRefresh->isChecked();
     setAcceptDrops(true);
     populateProjectDialogValues();
     statusBar()->showMessage(tr("Ready"));
     updateActions();
     setStyleSheet(kToolBarStyleSheet);
+    showSampleTrees();
     ui->projectDock->raise();
     readSettings();
     removeUnusedDocks();
@@ -102,21 +104,3 @@ void MdiWindow::removeUnusedDocks()
                               ui->objectsDock, ui->propertiesDock})
         removeDockWidget(dock);
 }
-
-// Slots whose work comes with the project panels, the inspector and the
-// update dialog. Empty until then.
-void MdiWindow::support() {}
-void MdiWindow::website() {}
-void MdiWindow::changeRootObject(const QModelIndex&) {}
-void MdiWindow::changePropertiesObject(const QModelIndex&) {}
-void MdiWindow::checkForUpdates() {}
-void MdiWindow::checkProgress(qint64, qint64) {}
-void MdiWindow::checkFinished() {}
-void MdiWindow::downloadUpdate() {}
-void MdiWindow::downloadProgress(qint64, qint64) {}
-void MdiWindow::downloadFinished() {}
-void MdiWindow::installUpdate() {}
-void MdiWindow::installProgress(qint64, qint64) {}
-void MdiWindow::installFinished() {}
-void MdiWindow::restart() {}
-void MdiWindow::saveProject() {}

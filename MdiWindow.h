@@ -155,7 +155,15 @@ public slots:
     void passwordHide();
     void openRecentFile();
 
+public:
+    // The inspector: the objects view (whose root is also dumped to a file),
+    // the projects view and the properties view.
+    void updateObjectTree(QObject* a_object);
+    void changeProjectTree(QObject* a_object);
+    void updatePropertiesView(QObject* a_object);
+
 private:
+    void showSampleTrees();
     void connectActions();
     void connectPanels();
     void connectDialogs();

@@ -26,3 +26,28 @@ std::string trim(std::string a_text)
     a_text.erase(0, a_text.find_first_not_of(kWhite));
     return a_text;
 }
+
+namespace {
+bool isContinuation(char a_byte)
+{
+    return (static_cast<unsigned char>(a_byte) & 0xC0) == 0x80;
+}
+} // namespace
+
+size_t utf8CharLength(const std::string& a_text, size_t a_pos)
+{
+    size_t n = 1;
+    while (a_pos + n < a_text.size() && isContinuation(a_text[a_pos + n]))
+        ++n;
+    return n;
+}
+
+size_t utf8Prefix(const char* a_text, size_t a_length, size_t a_limit)
+{
+    if (a_length <= a_limit)
+        return a_length;
+    size_t cut = a_limit;
+    for (int back = 0; back < 3 && cut > 0 && isContinuation(a_text[cut]); ++back)
+        --cut;
+    return isContinuation(a_text[cut]) || cut == 0 ? a_limit : cut;
+}

@@ -26,3 +26,11 @@ std::string int2hex(const T& a_value)
     }
     return text;
 }
+
+// The bytes of the UTF-8 character that starts at a_pos (1 for a stray byte).
+size_t utf8CharLength(const std::string& a_text, size_t a_pos);
+
+// The longest length of at most a_limit bytes of a_text (a_length bytes)
+// that ends before a character's first byte; a_limit itself when the text
+// is not UTF-8 there.
+size_t utf8Prefix(const char* a_text, size_t a_length, size_t a_limit);

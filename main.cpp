@@ -25,6 +25,9 @@ int main(int argc, char** argv)
         uiContext.mainWindow.openFile(fileName);
     application.targetWindow = &uiContext.mainWindow;
 
-    application.exec();
-    return 0;
+    const int exitCode = runEventLoop();
+    // Teardown runs in reverse: the parser, the UI context with every dialog
+    // and the main window, then the application object.
+    application.targetWindow = nullptr;
+    return exitCode;
 }

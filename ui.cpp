@@ -8,6 +8,7 @@
 
 #include "SystemInfomation.h"
 #include "Utilities.h"
+#include "WebAddress.h"
 
 namespace {
 struct StandardShortcut {
@@ -86,6 +87,7 @@ void UiContext::setupUi()
     paletteEditorDialog.init(&uiPaletteEditor);
     fillSystemInformation();
     fillAbout();
+    fillWebLinks();
     setStandardShortcuts();
     connectDialogActions();
     logTableModel.init(&log, uiMainWindow.eventLog);
@@ -127,6 +129,20 @@ void UiContext::fillAbout()
     uiAbout.appIcon->setPixmap(QPixmap(QStringLiteral(":/images/images/icon.svg")));
 }
 
+// The forms name a fixed host; the links follow the web server setting.
+void UiContext::fillWebLinks()
+{
+    const QUrl product = webServerPage(QStringLiteral("/Tarnivelle"));
+    uiAbout.appURL->setText(linkParagraphText(product, product.toString()));
+    uiAbout.label_6->setText(linkLabelText(webServerPage(QStringLiteral("/Tarnivelle/eula.html")),
+                                           QStringLiteral("License Agreement")));
+    uiAbout.label_7->setText(linkLabelText(webServerPage(QStringLiteral("/Tarnivelle/licenses.html")),
+                                           QStringLiteral("Acknowledgements")));
+    uiHelp.label_3->setText(linkParagraphText(webServerPage(QStringLiteral("/Tarnivelle/documentation.html")),
+                                              QStringLiteral("Online documentation"), QStringLiteral("View "),
+                                              QStringLiteral(" in browser.")));
+}
+
 void UiContext::setStandardShortcuts()
 {
     for (const StandardShortcut& shortcut : s_standardShortcuts)
@@ -145,6 +161,12 @@ void UiContext::connectDialogActions()
     QObject::connect(ui.actionChoose_Palette, &QAction::triggered, &paletteEditorDialog, &QDialog::exec);
     QObject::connect(ui.actionReport_a_bug, &QAction::triggered, &sendBugReportDialog, &QDialog::exec);
     QObject::connect(ui.actionOptions, &QAction::triggered, &settingsDialog, &QDialog::exec);
+}
+
+int runEventLoop()
+{
+    QApplication::exec();
+    return 0;
 }
 
 void setupCommandLine(QCommandLineParser& a_parser)

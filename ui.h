@@ -35,7 +35,10 @@ protected:
 };
 
 // Owns every form, every dialog, the main window and the event log for the
-// whole run. Members are built in this order and destroyed in reverse.
+// whole run. Members are built in this order and destroyed in reverse: the
+// logger first (after the framework's default logger is put back), then the
+// event-log model, which leaves its view before the main window deletes it,
+// then the dialogs and the main window. A new dialog goes before `log`.
 class UiContext {
 public:
     UiContext();
@@ -68,9 +71,14 @@ private:
     void buildForms();
     void fillSystemInformation();
     void fillAbout();
+    void fillWebLinks();
     void setStandardShortcuts();
     void connectDialogActions();
 };
+
+// Runs the event loop until the last window closes or the application is
+// told to quit; the program's exit code, 0 on every way out.
+int runEventLoop();
 
 // The command line: the files to open, help and version.
 void setupCommandLine(QCommandLineParser& a_parser);

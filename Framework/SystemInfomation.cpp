@@ -2,13 +2,44 @@
 
 #include <QGuiApplication>
 #include <QScreen>
-#include <QSysInfo>
+#include <fstream>
+#include <sstream>
 #include <sys/utsname.h>
 #include <unistd.h>
 
 namespace {
 const char* const s_memoryUnits[] = {" bytes", " KB", " MB", " GB", " TB"};
 const int s_maxDivisions = 4;
+const char* const s_osReleaseFiles[] = {"/etc/os-release", "/usr/lib/os-release"};
+
+// The value of KEY=value in an os-release text, without its quotes.
+std::string osReleaseValue(const std::string& a_text, const std::string& a_key)
+{
+    std::istringstream lines(a_text);
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (line.compare(0, a_key.size() + 1, a_key + "=") != 0)
+            continue;
+        std::string value = line.substr(a_key.size() + 1);
+        if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
+            value = value.substr(1, value.size() - 2);
+        return value;
+    }
+    return std::string();
+}
+
+std::string readOsRelease()
+{
+    for (const char* path : s_osReleaseFiles) {
+        std::ifstream file(path);
+        if (file) {
+            std::ostringstream text;
+            text << file.rdbuf();
+            return text.str();
+        }
+    }
+    return std::string();
+}
 
 uint64_t physicalMemory()
 {
@@ -54,6 +85,13 @@ std::string memorySizeText(uint64_t a_bytes)
     return std::to_string(a_bytes) + s_memoryUnits[divisions];
 }
 
+std::string platformNameFromOsRelease(const std::string& a_osRelease)
+{
+    std::string name = osReleaseValue(a_osRelease, "NAME");
+    std::string release = osReleaseValue(a_osRelease, "VERSION_CODENAME");
+    return (name.empty() ? "Linux" : name) + " " + (release.empty() ? "Unknown" : release);
+}
+
 std::string screenText(uint32_t a_width, uint32_t a_height, int a_depth, int a_refreshRate)
 {
     return std::to_string(a_width) + "x" + std::to_string(a_height) + " " + std::to_string(a_depth) + "bit @" +
@@ -61,7 +99,7 @@ std::string screenText(uint32_t a_width, uint32_t a_height, int a_depth, int a_r
 }
 
 // Linux stands in for the kernel, memory and release name queries of the
-// original platform: uname, sysconf and the distribution's own name.
+// original platform: uname, sysconf and the distribution's os-release.
 void getSystemInfo(SystemInfo& a_info)
 {
     a_info.cpuName = "unknown";
@@ -69,9 +107,7 @@ void getSystemInfo(SystemInfo& a_info)
     a_info.platformVersion = "unknown";
     readKernelIdentification(a_info);
     a_info.memorySize = physicalMemory();
-    const QString product = QSysInfo::prettyProductName();
-    if (!product.isEmpty())
-        a_info.platformName = product.toStdString();
+    a_info.platformName = platformNameFromOsRelease(readOsRelease());
     a_info.ramSize = memorySizeText(a_info.memorySize);
     readScreen(a_info);
 }

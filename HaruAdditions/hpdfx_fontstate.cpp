@@ -57,7 +57,7 @@ HPDF_INT compositeWidth(HPDF_Font font, HPDFX_UCS4 cp)
         return HPDF_CIDFontDef_GetCIDWidth(def, HPDFX_Encoder_ToCID(attr->encoder, cp));
     }
     if (cp > 0xFFFF)
-        return def->missing_width;
+        cp = 0xFFFD; // what the 16-bit glyph lookup draws there
     std::vector<HPDF_INT16>& advances = fontState(font).advances;
     if (advances.empty())
         advances.assign(0x10000, kUnknownAdvance);

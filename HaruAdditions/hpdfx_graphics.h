@@ -53,9 +53,13 @@ HPDF_STATUS HPDFX_Shading_AddVertexRGB(HPDF_Shading shading, HPDFX_ShadingFreeFo
  * and paints it over the current clip. */
 HPDF_STATUS HPDFX_Page_SetShading(HPDF_Page page, HPDF_Shading shading);
 
-/* Check-box widget annotations (/FT /Btn, /V /Yes or /No). */
+/* Check-box widget annotations (/FT /Btn, /V /Yes or /No) with normal
+ * appearances for the states /Yes and /Off. */
 HPDF_Annotation HPDFX_CheckBoxAnnot_New(HPDF_MMgr mmgr, HPDF_Xref xref, HPDF_BOOL checked, HPDF_Rect rect);
 HPDF_Annotation HPDFX_Page_CreateCheckBoxAnnot(HPDF_Page page, HPDF_BOOL checked, HPDF_Rect rect);
+/* Lists a check box in the document's form (/AcroForm /Fields); every box
+ * after the first gets a field name of its own. */
+HPDF_STATUS HPDFX_Doc_AddCheckBoxField(HPDF_Doc pdf, HPDF_Annotation annot);
 
 #ifdef __cplusplus
 }

@@ -166,4 +166,27 @@ TEST_F(ConvertPdfTest, AnyInputGivesAPdfThatQpdfAccepts)
     }
 }
 
+// The library refuses strings of 64 KiB: a longer word, cell or value must
+// not cost the rest of the document.
+TEST_F(ConvertPdfTest, TokensLongerThanTheLibraryTakesStillGiveThePdf)
+{
+    const std::string word(70000, 'x'), cell(70000, 'y'), title(70000, 'T');
+    std::string author; // 70002 bytes of two-byte characters
+    for (int i = 0; i < 35001; ++i)
+        author += "\xC3\xA9";
+    const std::string markdown = "Title: " + title + "\nAuthor: " + author + "\n\nBefore " + word +
+                                 " after\n\n| a | b |\n|---|---|\n| " + cell + " | z |\n";
+    ASSERT_EQ(convert(markdown, "long.pdf"), 0) << m_driver->GetErrorMessage();
+    EXPECT_EQ(PdfProbe::qpdfCheck(path("long.pdf")), "");
+    QString text = pdfText(path("long.pdf"));
+    text.remove('\n').remove('-');
+    EXPECT_EQ(text.count('x'), 70000);
+    EXPECT_EQ(text.count('y'), 70000);
+    EXPECT_TRUE(text.contains("Before")) << "the words around it";
+    EXPECT_TRUE(text.contains("after"));
+    auto info = pdfInfo(path("long.pdf"));
+    EXPECT_EQ(info["Title"], QString(65535, 'T')) << "shortened to what the library takes";
+    EXPECT_EQ(info["Author"], QString(32767, QChar(0xE9))) << "cut before a character, not inside it";
+}
+
 } // namespace

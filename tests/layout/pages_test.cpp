@@ -4,7 +4,10 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include <QImage>
 #include <QRegularExpression>
+#include <memory>
+#include <poppler-qt5.h>
 
 #include "DocTemplate.h"
 #include "LayoutHarness.h"
@@ -85,7 +88,11 @@ INSTANTIATE_TEST_SUITE_P(Layout, ClosingLineEnd,
                          ::testing::Values(ClosingCase{"Paragraph", brokenLines(36), 1},
                                            ClosingCase{"ParagraphThenList", brokenLines(34) + "<ul><li>x</li></ul>", 1},
                                            ClosingCase{"OneLineMore", brokenLines(37), 2},
-                                           ClosingCase{"Empty", "", 1}),
+                                           ClosingCase{"Empty", "", 1},
+                                           ClosingCase{"TrailingColumnBreak",
+                                                       "<p>Some text</p><p>&lt;&lt;&lt;&lt;&lt;&gt;&gt;&gt;&gt;&gt;</p>", 1},
+                                           ClosingCase{"ColumnBreakEndingAParagraph",
+                                                       "<p>Some text --&lt;&lt;&gt;&gt;--</p>", 1}),
                          [](const ::testing::TestParamInfo<ClosingCase>& a_info) { return a_info.param.name; });
 
 TEST(Pages, PageNumberAndCountTakeTwoPasses)
@@ -134,6 +141,43 @@ TEST(Pages, DateAndTimeMarkersDrawText)
     EXPECT_FALSE(text.contains("[TIME]"));
     EXPECT_FALSE(text.contains("[TIMESTAMP]"));
     EXPECT_TRUE(text.contains(" at "));
+}
+
+// The grey of a point of the first page rendered at 72 dpi (one pixel a point).
+int greyAt(const QString& a_path, const QPointF& a_point)
+{
+    std::unique_ptr<Poppler::Document> document(Poppler::Document::load(a_path));
+    std::unique_ptr<Poppler::Page> page(document ? document->page(0) : nullptr);
+    if (!page)
+        return -1;
+    return qGray(page->renderToImage(72, 72).pixel(a_point.toPoint()));
+}
+
+TEST(Pages, AWrappedCodeSpanShadesOnlyItsOwnPieces)
+{
+    std::string plain, code;
+    for (int i = 0; i < 10; ++i)
+        plain += "aaaa ";
+    for (int i = 0; i < 12; ++i)
+        code += " cccc";
+    const LayoutRun run = layOut("<p>" + plain + "<code>" + code + "</code> zzzz</p>", "code-span-wrapped");
+    ASSERT_EQ(run.saveStatus, 0);
+    PdfProbe probe(run.pdfPath);
+    const auto before = probe.findAll("aaaa"), span = probe.findAll("cccc");
+    ASSERT_EQ(before.size(), 10u);
+    ASSERT_EQ(span.size(), 12u);
+    ASSERT_LT(span.front().box.bottom(), span.back().box.top()) << "the span wraps";
+    // Above the short letters: white before the span, shaded behind it.
+    const auto above = [](const PdfProbe::Word& a_word) {
+        return QPointF(a_word.box.center().x(), a_word.box.top() + 1);
+    };
+    EXPECT_GT(greyAt(run.pdfPath, above(before.front())), 250) << "the first word";
+    EXPECT_GT(greyAt(run.pdfPath, above(before.back())), 250) << "the word before the span";
+    EXPECT_LT(greyAt(run.pdfPath, above(span.front())), 250);
+    EXPECT_LT(greyAt(run.pdfPath, above(span.back())), 250);
+    const auto after = probe.find("zzzz");
+    ASSERT_TRUE(after);
+    EXPECT_GT(greyAt(run.pdfPath, above(*after)), 250) << "the word after the span";
 }
 
 TEST(Pages, CodeSpanAcrossAPageEndKeepsEachWordOnItsPage)

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <map>
 
 #include "LayoutHarness.h"
 
@@ -84,6 +85,76 @@ TEST(Tables, APictureInACellGivesItsAltText)
     ASSERT_TRUE(diagram && see);
     EXPECT_TRUE(baselineNear(*diagram, 138, 12));
     EXPECT_TRUE(baselineNear(*see, 138, 12));
+}
+
+// The text area of the default template on the real page.
+const double kAreaLeft = 60, kAreaRight = 535, kAreaBottom = 781;
+
+// Every word of the file (but the closing line) lies between the column's
+// edges, with its baseline above the bottom of the text area.
+void expectInsideTheTextArea(const PdfProbe& a_probe)
+{
+    for (const PdfProbe::Word& word : a_probe.words()) {
+        if (word.box.top() > 790) // the closing line at the foot of the page
+            continue;
+        EXPECT_GE(word.box.left(), kAreaLeft - 0.5) << word.text.toStdString() << " on page " << word.page;
+        EXPECT_LE(word.box.right(), kAreaRight + 0.5) << word.text.toStdString() << " on page " << word.page;
+        EXPECT_LE(word.box.bottom(), kAreaBottom + 0.3 * 12) << word.text.toStdString() << " on page " << word.page;
+    }
+}
+
+std::string rowsTable(int a_rows)
+{
+    std::string xhtml = "<table><tr><th>Row</th><th>Value</th></tr>";
+    for (int i = 0; i < a_rows; ++i)
+        xhtml += "<tr><td>row" + std::to_string(i) + "</td><td>value" + std::to_string(i) + "</td></tr>";
+    return xhtml + "</table><p>After</p>";
+}
+
+TEST(Tables, RowsPastTheBottomGoToTheNextPage)
+{
+    const LayoutRun run = layOut(rowsTable(50), "table-fifty-rows");
+    ASSERT_EQ(run.saveStatus, 0);
+    PdfProbe probe(run.pdfPath);
+    ASSERT_EQ(probe.pageCount(), 2);
+    std::map<QString, PdfProbe::Word> words;
+    for (const PdfProbe::Word& word : probe.words())
+        words.emplace(word.text, word);
+    for (int i = 0; i < 50; ++i) {
+        const auto row = words.find(QString("row%1").arg(i)), value = words.find(QString("value%1").arg(i));
+        ASSERT_TRUE(row != words.end() && value != words.end()) << i;
+        EXPECT_NEAR(row->second.box.bottom(), value->second.box.bottom(), 0.5) << "one row, one baseline: " << i;
+        // 31 rows below the header fill the first page from its first line.
+        EXPECT_EQ(row->second.page, i < 31 ? 0 : 1) << i;
+    }
+    // The rows that did not fit start at the top of the next page.
+    EXPECT_TRUE(baselineNear(words.at("row31"), 120, 12));
+    EXPECT_GT(words.at("After").box.top(), words.at("row49").box.bottom());
+    expectInsideTheTextArea(probe);
+}
+
+TEST(Tables, CellTextWiderThanItsColumnWrapsInsideIt)
+{
+    std::string sentence;
+    for (int i = 0; i < 40; ++i)
+        sentence += " word" + std::to_string(i);
+    const LayoutRun run = layOut("<table><tr><td>key</td><td>" + sentence.substr(1) +
+                                     "</td><td>last</td></tr><tr><td>next</td><td>x</td><td>y</td></tr></table>",
+                                 "table-wrapped-cell");
+    ASSERT_EQ(run.saveStatus, 0);
+    PdfProbe probe(run.pdfPath);
+    const auto key = probe.find("key"), first = probe.find("word0"), lastWord = probe.find("word39"),
+               last = probe.find("last"), next = probe.find("next");
+    ASSERT_TRUE(key && first && lastWord && last && next);
+    for (int i = 0; i < 40; ++i) {
+        const auto word = probe.find(QString("word%1").arg(i));
+        ASSERT_TRUE(word) << i;
+        EXPECT_GT(word->box.left(), key->box.right()) << "in its own column: " << i;
+        EXPECT_LT(word->box.right(), last->box.left()) << "in its own column: " << i;
+    }
+    EXPECT_GT(lastWord->box.top(), first->box.bottom()) << "the cell has several lines";
+    EXPECT_GT(next->box.top(), lastWord->box.bottom()) << "the row grew";
+    expectInsideTheTextArea(probe);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "PdfProbe.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 #include <vector>
@@ -190,4 +191,25 @@ TEST(OutputDevice, FileExists)
     EXPECT_FALSE(fileExists(nullptr));
     EXPECT_FALSE(fileExists("/no/such/file"));
     EXPECT_TRUE(fileExists(pngPath().toUtf8().constData()));
+}
+
+// The fonts' encodings need PDF 1.6; transparency or protection must not
+// announce an older version.
+TEST(OutputDevice, HeaderAnnouncesTheVersionTheEncodingsNeed)
+{
+    for (const bool protectedDocument : {false, true}) {
+        DocOutputDevice device;
+        if (protectedDocument)
+            device.setPassword("owner-secret");
+        auto page = device.newPage();
+        page->drawText(50, 100, "Before");
+        page->setAlpha(0.5f);
+        page->drawRect(50, 120, 100, 20);
+        page->setAlpha(1);
+        page->drawText(50, 160, "After");
+        page.reset();
+        QFile file(saved(device, protectedDocument ? "version-protected" : "version"));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.read(8), QByteArray("%PDF-1.6")) << protectedDocument;
+    }
 }

@@ -125,3 +125,40 @@ TEST(DocumentFonts, OnlyFontsThatDrawAreInTheFileAndTheirTextMapsRead)
     EXPECT_EQ(toolWarnings("pdffonts", {path}), "");
     EXPECT_TRUE(runTool("pdftotext", {path, "-"}).contains("Latin \xE0\xB8\x81 text"));
 }
+
+namespace {
+// One character drawn large on a page of its own, rendered.
+QImage characterImage(const char* a_name, const char* a_utf8)
+{
+    DocOutputDevice device;
+    auto page = device.newPage();
+    page->setFontSize(200);
+    page->drawText(100, 400, a_utf8);
+    page.reset();
+    const QString path = tempPdfPath(a_name);
+    EXPECT_EQ(device.finalize(path.toUtf8().constData()), HPDF_OK);
+    return renderPage(path);
+}
+} // namespace
+
+// Our own footnote back-link and common symbols have glyphs in an installed
+// font; a character no font has still shows the missing glyph.
+TEST(DocumentFonts, CommonSymbolsAreNotDrawnAsTheMissingGlyph)
+{
+    const QImage missing = characterImage("missing-glyph", "\xCD\xB8"); // U+0378, unassigned
+    EXPECT_TRUE(characterImage("missing-again", "\xCD\xB9") == missing) << "U+0379, unassigned too";
+    const struct {
+        const char* name;
+        const char* utf8;
+    } symbols[] = {
+        {"back-link", "\xE2\x86\xA9"},   // U+21A9
+        {"heart", "\xE2\x9D\xA4"},       // U+2764
+        {"check-mark", "\xE2\x9C\x93"},  // U+2713
+        {"box-corner", "\xE2\x94\x8C"},  // U+250C
+        {"square", "\xE2\x96\xA0"},      // U+25A0
+        {"sum", "\xE2\x88\x91"},         // U+2211
+        {"not-equal", "\xE2\x89\xA0"},   // U+2260
+    };
+    for (const auto& symbol : symbols)
+        EXPECT_TRUE(characterImage(symbol.name, symbol.utf8) != missing) << symbol.name;
+}

@@ -3,6 +3,8 @@
 #include "hpdfx_text.h"
 
 #include <QRegularExpression>
+#include <poppler-form.h>
+#include <poppler-qt5.h>
 #include <gtest/gtest.h>
 #include <functional>
 
@@ -160,6 +162,67 @@ TEST(OutputPage, LinksAndCheckBoxesBecomeAnnotations)
     EXPECT_EQ(objects.count("/V /No"), 1);
     EXPECT_TRUE(objects.contains(pdfArray("Rect", "50 511 60 521"))) << "box rectangle";
     EXPECT_EQ(objects.count(QRegularExpression("/P \\d+ 0 R")), 3) << "every annotation names its page";
+}
+
+// Dark pixels inside a rectangle of a page rendered at 72 dpi.
+int darkPixels(const QImage& a_image, const QRect& a_area)
+{
+    int dark = 0;
+    for (int y = a_area.top(); y <= a_area.bottom(); ++y)
+        for (int x = a_area.left(); x <= a_area.right(); ++x)
+            dark += qGray(a_image.pixel(x, y)) < 128 ? 1 : 0;
+    return dark;
+}
+
+TEST(OutputPage, CheckBoxesShowAndAreFieldsOfTheirOwn)
+{
+    const QString path = drawPage("check-box-looks", [](DocOutputPage& page) {
+        page.drawCheckBox(true, 50, 300, 20, 20);
+        page.drawCheckBox(false, 50, 340, 20, 20);
+    });
+    EXPECT_EQ(checkStatus(path), 0);
+    const QString objects = qdfText(path);
+    EXPECT_EQ(objects.count("/AS /Yes"), 1);
+    EXPECT_EQ(objects.count("/AS /Off"), 1);
+    EXPECT_EQ(objects.count(QRegularExpression("/Off \\d+ 0 R")), 2) << "an off appearance on each box";
+    // Both boxes are framed; only the ticked one shows a tick inside.
+    const QImage image = renderPage(path);
+    const QRect inside(54, 304, 12, 12);
+    EXPECT_GT(darkPixels(image, QRect(50, 300, 20, 20)) - darkPixels(image, inside), 40);
+    EXPECT_GT(darkPixels(image, QRect(50, 340, 20, 20)) - darkPixels(image, inside.translated(0, 40)), 40);
+    EXPECT_GT(darkPixels(image, inside), 10);
+    EXPECT_EQ(darkPixels(image, inside.translated(0, 40)), 0);
+    // Each box is a field of the form with its state.
+    std::unique_ptr<Poppler::Document> document(Poppler::Document::load(path));
+    ASSERT_TRUE(document);
+    std::unique_ptr<Poppler::Page> first(document->page(0));
+    QList<Poppler::FormField*> fields = first->formFields();
+    ASSERT_EQ(fields.size(), 2);
+    std::vector<bool> states;
+    for (Poppler::FormField* field : fields) {
+        ASSERT_EQ(field->type(), Poppler::FormField::FormButton);
+        states.push_back(static_cast<Poppler::FormFieldButton*>(field)->state());
+    }
+    EXPECT_EQ(states, (std::vector<bool>{true, false}));
+    EXPECT_TRUE(objects.contains("/T /Urgent2")) << "the second box is a field of its own";
+    qDeleteAll(fields);
+}
+
+// Characters beyond the basic plane draw as the replacement character and
+// must measure as it, or the words after them overlap.
+TEST(OutputPage, CharactersBeyondTheBasicPlaneMeasureAsTheyAreDrawn)
+{
+    const char emoji[] = "\xF0\x9F\x98\x80\xF0\x9F\x8E\x89"; // U+1F600 U+1F389
+    float measured = 0;
+    const QString path = drawPage("beyond-bmp", [&](DocOutputPage& page) {
+        measured = page.textWidth(emoji);
+        page.drawText(50, 100, emoji);
+        page.drawText(50 + measured + page.textWidth(" "), 100, "after");
+    });
+    const std::vector<PdfWord> words = pdfWords(path);
+    ASSERT_EQ(words.size(), 2u) << "the blank between them stays";
+    EXPECT_NEAR(words[0].xMax, 50 + measured, 0.5);
+    EXPECT_GT(words[1].xMin, words[0].xMax);
 }
 
 TEST(OutputPage, TransparencyIsClampedAndStatesAreShared)

@@ -34,3 +34,4 @@ QStringList childActionNames(const QObject* a_parent, const QString& a_prefix)
 
 QMainWindow* FormFixture::s_window = nullptr;
 Ui_MainWindow* FormFixture::s_ui = nullptr;
+UiContext* StartedUi::s_context = nullptr;

@@ -4,7 +4,7 @@
 #include <QStringList>
 #include <gtest/gtest.h>
 
-#include "ui_MainWindow.h"
+#include "ui.h"
 
 class QObject;
 class QWidget;
@@ -39,4 +39,23 @@ protected:
 
     static QMainWindow* s_window;
     static Ui_MainWindow* s_ui;
+};
+
+// One context set up as main does it, shared by the tests of a suite.
+class StartedUi : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        initTarnivelleResources();
+        s_context = new UiContext;
+        s_context->setupUi();
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_context;
+        s_context = nullptr;
+    }
+    static Ui_MainWindow& ui() { return s_context->uiMainWindow; }
+
+    static UiContext* s_context;
 };

@@ -15,26 +15,6 @@
 #include "ui.h"
 
 namespace {
-// One context set up as main does it, shared by the tests that only look.
-class StartedUi : public ::testing::Test {
-protected:
-    static void SetUpTestSuite()
-    {
-        initTarnivelleResources();
-        s_context = new UiContext;
-        s_context->setupUi();
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_context;
-        s_context = nullptr;
-    }
-    static Ui_MainWindow& ui() { return s_context->uiMainWindow; }
-
-    static UiContext* s_context;
-};
-UiContext* StartedUi::s_context = nullptr;
-
 QString fromUtf8(const std::string& a_text)
 {
     return QString::fromUtf8(a_text.c_str());

@@ -1,3 +1,5 @@
+#include "PrivateObjectDump.h"
+
 #include <QApplication>
 #include <clocale>
 #include <gtest/gtest.h>
@@ -12,6 +14,7 @@ int main(int argc, char** argv)
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     ::testing::InitGoogleTest(&argc, argv);
+    const PrivateObjectDump dump;
     QApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
     return RUN_ALL_TESTS();

@@ -1,5 +1,6 @@
 #include "MdiChild.h"
 #include "PrivateHome.h"
+#include "PrivateObjectDump.h"
 #include "ScriptedPrompts.h"
 #include "ui.h"
 
@@ -101,6 +102,7 @@ int main(int argc, char** argv)
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     ::testing::InitGoogleTest(&argc, argv);
+    const PrivateObjectDump dump;
     Application application(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
     return RUN_ALL_TESTS();
