@@ -104,14 +104,3 @@ void MdiWindow::removeUnusedDocks()
                               ui->objectsDock, ui->propertiesDock})
         removeDockWidget(dock);
 }
-
-// Slots whose work comes with the project panels. Empty until then.
-void MdiWindow::newStyle() {}
-void MdiWindow::deleteStyle() {}
-void MdiWindow::newPalette() {}
-void MdiWindow::editPalette() {}
-void MdiWindow::paletteChanged() {}
-
-// The style half of the project dock's refill, run before the template half
-// with the selectors refilled; the style tab is not filled yet.
-void MdiWindow::populateStyleValues(int) {}

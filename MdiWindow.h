@@ -7,12 +7,15 @@
 #include <QModelIndex>
 #include <QNetworkAccessManager>
 #include <QString>
+#include <cstdint>
 #include <string>
 #include <vector>
 
+class DocStyle;
 class DocTemplate;
 class MdiChild;
 struct DocTemplateItem;
+struct TextRoleProperties;
 class QAction;
 class QMdiArea;
 class QMdiSubWindow;
@@ -172,6 +175,10 @@ private:
     bool confirmMoreDroppedFiles();
     void detachDocuments();
     void populateStyleValues(int a_styleIndex);
+    void fillTextRoles(const DocStyle& a_style, uint32_t a_word);
+    void showTextRole(const TextRoleProperties& a_role);
+    bool storePalette(DocStyle& a_style, const std::string& a_oldName, const std::string& a_newName,
+                      uint32_t a_word);
     void populateTemplateValues(int a_templateIndex);
     void fillTemplateItemList(const std::vector<DocTemplateItem>& a_items, int a_row);
 
@@ -183,6 +190,8 @@ private:
     void updateHtmlPreview(const QString& a_text);
 
     bool saveTemplateFile(DocTemplate& a_template, const QString& a_path);
+    void announceNewFile(const char* a_label, const char* a_kind);
+    void announceDelete(const QString& a_path);
     void moveTemplateItem(int (DocTemplate::*a_move)(int));
 
     // The loopback listener.

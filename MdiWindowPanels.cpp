@@ -5,7 +5,6 @@
 #include "DocTemplate.h"
 #include "Folders.h"
 #include "MdiChild.h"
-#include "Prompts.h"
 #include "ui_MainWindow.h"
 
 #include <QScopedValueRollback>
@@ -305,21 +304,12 @@ bool MdiWindow::saveTemplateFile(DocTemplate& a_template, const QString& a_path)
 // Neither command makes or removes a file yet.
 void MdiWindow::newTemplate()
 {
-    std::string name;
-    if (!AskUserForName("Enter New Template Name", name))
-        return;
-    name += ".template";
-    std::printf("New template name will be: %s\n", name.c_str());
-    populateProjectDialogValues();
+    announceNewFile("Enter New Template Name", "template");
 }
 
 void MdiWindow::deleteTemplate()
 {
-    const QString path = selectedTemplatePath();
-    if (path.isEmpty() || !ConfirmDelete(path.toUtf8().constData()))
-        return;
-    std::printf("will delete it\n");
-    populateProjectDialogValues();
+    announceDelete(selectedTemplatePath());
 }
 
 void MdiWindow::updateProjectSettingsOnWidgetChange()
