@@ -29,6 +29,9 @@ struct DocDocument {
     HPDF_ExtGState alphaState(float a_strokeAlpha, float a_fillAlpha);
     // The font of a type, a face made on its first use.
     HPDF_Font font(FontType a_type);
+    // Compresses a page nothing more is drawn on, so that the document
+    // holds its pages compressed while it grows.
+    void finishPage(HPDF_Page a_page);
 
     HPDF_Doc pdf = nullptr;
     DocOutputDevice* device;

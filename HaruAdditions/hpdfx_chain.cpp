@@ -87,6 +87,7 @@ HPDF_Font linkFont(const ChainLink& link)
         return entry.font;
     entry.font = HPDFX_GetFont(link.chain->doc, entry.name.c_str(), link.chain->encoder->name);
     entry.failed = entry.font == nullptr;
+    conversionsChanged();
     if (entry.font) {
         // Walks that start at this font go on along the chain.
         FontState& state = fontState(entry.font);
@@ -142,6 +143,7 @@ HPDF_STATUS HPDFX_Font_SetReliefFont(HPDF_Font font, HPDF_Font relief)
 {
     if (!HPDF_Font_Validate(font))
         return HPDF_INVALID_FONT;
+    conversionsChanged();
     if (!relief) {
         FontState& state = fontState(font);
         state.relief = nullptr;
@@ -170,6 +172,7 @@ HPDF_STATUS HPDFX_Font_SetReliefFontDefs(HPDF_Doc pdf, HPDF_Font font, const cha
 {
     if (!HPDF_Font_Validate(font))
         return HPDF_INVALID_FONT;
+    conversionsChanged();
     if (!HPDF_HasDoc(pdf) || (count > 0 && !names))
         return HPDF_RaiseError(font->error, HPDF_INVALID_PARAMETER, 0);
     if (fontAttr(font)->type == HPDF_FONT_TYPE1)

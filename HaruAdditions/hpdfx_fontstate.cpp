@@ -177,8 +177,14 @@ void markGlyphUsed(HPDF_Font font, HPDFX_UCS4 cp)
     HPDF_FontDef def = fontAttr(font)->fontdef;
     if (def->type != HPDF_FONTDEF_TYPE_TRUETYPE || cp > 0xFFFF)
         return;
-    HPDF_TTFontDef_GetCharWidth(def, HPDF_UINT16(cp));
+    // Every drawn character comes here; the glyph lookups are made once.
     FontState& state = fontState(font);
+    if (state.codesMarked.empty())
+        state.codesMarked.resize(0x10000);
+    if (state.codesMarked[cp])
+        return;
+    state.codesMarked[cp] = true;
+    HPDF_TTFontDef_GetCharWidth(def, HPDF_UINT16(cp));
     auto attr = static_cast<HPDF_TTFontDefAttr>(def->attr);
     if (state.glyphsMarked.empty())
         state.glyphsMarked.resize(attr->num_glyphs);
@@ -192,9 +198,9 @@ CharInfo charWidth(HPDF_Font head, const HPDF_BYTE* text, HPDF_UINT avail, unsig
     if (info.bytes == 0) {
         static const HPDF_BYTE zeros[4] = {0, 0, 0, 0};
         info.bytes = 1;
-        info.cp = HPDFX_Encoder_ToUcs4(headAttr->encoder, zeros, 0);
+        info.cp = decodeCode(headAttr->encoder, zeros, 0);
     } else {
-        info.cp = HPDFX_Encoder_ToUcs4(headAttr->encoder, text, info.bytes);
+        info.cp = decodeCode(headAttr->encoder, text, info.bytes);
     }
     if (headAttr->type == HPDF_FONT_TYPE1) {
         info.width = headAttr->widths[text[0]];
