@@ -29,6 +29,46 @@ bool parseXhtml(TiXmlDocument& a_document, const std::string& a_xhtml, std::stri
     return false;
 }
 
+// As TiXmlNode::Accept, but each child is freed once visited: the tree of a
+// long text shrinks while its pages are made, and the two are never whole
+// together. The visitor keeps no node.
+bool acceptFreeing(TiXmlNode& a_node, TiXmlVisitor& a_visitor);
+
+bool visitChildrenFreeing(TiXmlNode& a_parent, TiXmlVisitor& a_visitor)
+{
+    bool going = true;
+    while (TiXmlNode* child = a_parent.FirstChild()) {
+        going = going && acceptFreeing(*child, a_visitor);
+        a_parent.RemoveChild(child);
+    }
+    return going;
+}
+
+bool acceptFreeing(TiXmlNode& a_node, TiXmlVisitor& a_visitor)
+{
+    if (TiXmlElement* element = a_node.ToElement()) {
+        if (a_visitor.VisitEnter(*element, element->FirstAttribute()))
+            visitChildrenFreeing(*element, a_visitor);
+        return a_visitor.VisitExit(*element);
+    }
+    if (TiXmlDocument* document = a_node.ToDocument()) {
+        if (a_visitor.VisitEnter(*document))
+            visitChildrenFreeing(*document, a_visitor);
+        return a_visitor.VisitExit(*document);
+    }
+    return a_node.Accept(&a_visitor);
+}
+
+// One layout pass over a freshly read tree; false when the text could not be
+// read whole.
+bool layOut(const std::string& a_xhtml, DocVisitor& a_visitor, std::string& a_error)
+{
+    TiXmlDocument document;
+    const bool readable = parseXhtml(document, a_xhtml, a_error);
+    acceptFreeing(document, a_visitor);
+    return readable;
+}
+
 } // namespace
 
 bool ConvertHTMLToPDF(const char* a_templatePath, const std::string& a_xhtml, DocOutputDevice& a_device,
@@ -38,17 +78,13 @@ bool ConvertHTMLToPDF(const char* a_templatePath, const std::string& a_xhtml, Do
     DocTemplate pageTemplate;
     if (a_templatePath && *a_templatePath)
         pageTemplate.ReadTemplateFile(a_templatePath);
-    TiXmlDocument firstDocument;
-    const bool readable = parseXhtml(firstDocument, a_xhtml, a_error);
     DocVisitor firstPass(&a_device, &style, &pageTemplate, -1);
-    firstDocument.Accept(&firstPass);
+    const bool readable = layOut(a_xhtml, firstPass, a_error);
     if (firstPass.needsPageCount()) {
         // The first pass's pages go with the old document; only the count stays.
-        TiXmlDocument secondDocument;
-        parseXhtml(secondDocument, a_xhtml, a_error);
         a_device.reset();
         DocVisitor secondPass(&a_device, &style, &pageTemplate, firstPass.pageCount());
-        secondDocument.Accept(&secondPass);
+        layOut(a_xhtml, secondPass, a_error);
     }
     return readable;
 }
