@@ -85,9 +85,10 @@ void DocDocument::close()
     pdf = nullptr;
     for (HPDF_Font& font : fonts)
         font = nullptr;
-    for (const char*& name : faceNames)
-        name = nullptr;
-    chainNames.clear();
+    for (DocFontSlot& face : faces)
+        face = DocFontSlot();
+    chain.clear();
+    chainSources.clear();
     alphaStates.clear();
 }
 

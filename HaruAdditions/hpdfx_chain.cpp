@@ -14,6 +14,7 @@ ChainLink entryLink(DeferredChain* chain, size_t index)
     return ChainLink{nullptr, chain, index};
 }
 
+// Null for a deferred entry whose definition is not loaded yet.
 HPDF_FontDef linkDef(const ChainLink& link)
 {
     return link.font ? fontAttr(link.font)->fontdef : link.chain->entries[link.index].def;
@@ -38,7 +39,7 @@ bool linkIsFont(const ChainLink& link, HPDF_Font font)
 {
     if (link.font)
         return link.font == font;
-    return linkDef(link) == fontAttr(font)->fontdef && linkEncoder(link) == fontAttr(font)->encoder;
+    return linkDef(link) && linkDef(link) == fontAttr(font)->fontdef && linkEncoder(link) == fontAttr(font)->encoder;
 }
 
 ChainLink linkAt(HPDF_Font head, unsigned position, bool stopAtEnd)
@@ -104,6 +105,8 @@ bool linkCovers(const ChainLink& link, HPDFX_UCS4 cp)
     if (!link.chain)
         return fontCovers(link.font, fontState(link.font), cp);
     DeferredChain::Entry& entry = link.chain->entries[link.index];
+    if (entry.pending && !loadPendingFor(*link.chain, entry, cp))
+        return false;
     return !entry.failed && defCovers(entry.def, link.chain->encoder, entry.coverage, cp);
 }
 
@@ -128,7 +131,7 @@ bool isCidText(HPDF_Font head, unsigned position)
     ChainLink link = linkAt(head, position, true);
     HPDF_Encoder encoder = linkEncoder(link);
     const bool type0 = link.font ? fontAttr(link.font)->type == HPDF_FONT_TYPE0_TT
-                                 : linkDef(link)->type == HPDF_FONTDEF_TYPE_TRUETYPE
+                                 : linkDef(link) && linkDef(link)->type == HPDF_FONTDEF_TYPE_TRUETYPE
                                        && encoder->type == HPDF_ENCODER_TYPE_DOUBLE_BYTE;
     return type0 && encoder->encode_text_fn != nullptr;
 }
@@ -180,6 +183,7 @@ HPDF_STATUS HPDFX_Font_SetReliefFontDefs(HPDF_Doc pdf, HPDF_Font font, const cha
     auto chain = std::make_shared<DeferredChain>();
     chain->doc = pdf;
     chain->encoder = fontAttr(font)->encoder;
+    chain->headDef = fontAttr(font)->fontdef;
     std::set<HPDF_FontDef> seen;
     for (HPDF_UINT i = 0; i < count; ++i) {
         HPDF_FontDef def = names[i] ? HPDF_GetFontDef(pdf, names[i]) : nullptr;

@@ -77,8 +77,11 @@ struct DeferredChain : std::enable_shared_from_this<DeferredChain> {
         HPDF_Font font = nullptr;
         bool failed = false;
         std::vector<HPDF_BYTE> coverage; // as FontState::coverage
+        HPDFX_ReliefSource source = {};  // loads def when pending
+        bool pending = false;
     };
     HPDF_Doc doc = nullptr;
+    HPDF_FontDef headDef = nullptr;
     HPDF_Encoder encoder = nullptr;
     std::vector<Entry> entries;
 };
@@ -136,6 +139,9 @@ struct ChainLink {
 };
 
 ChainLink nextLink(const ChainLink& link);
+// Loads a pending entry's definition if the character may need it; false
+// when the entry cannot draw the character.
+bool loadPendingFor(DeferredChain& chain, DeferredChain::Entry& entry, HPDFX_UCS4 cp);
 // The font at the place, got now if it was deferred (null if it cannot be).
 HPDF_Font linkFont(const ChainLink& link);
 bool linkCovers(const ChainLink& link, HPDFX_UCS4 cp);
