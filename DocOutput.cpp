@@ -89,6 +89,7 @@ void DocDocument::close()
         face = DocFontSlot();
     chain.clear();
     chainSources.clear();
+    widths.clear();
     alphaStates.clear();
 }
 

@@ -83,7 +83,11 @@ float DocOutputPage::textWidth(const char* a_text)
     if (m->fontType == FontType::Monospace)
         return m->monospaceWidth(a_text);
     m->updateFont();
-    return m->plainWidth(a_text);
+    std::unordered_map<std::string, float>& widths = m->document->widths[{m->appliedFontType, m->appliedFontSize}];
+    auto found = widths.find(a_text);
+    if (found == widths.end())
+        found = widths.emplace(a_text, m->plainWidth(a_text)).first;
+    return found->second;
 }
 
 void DocOutputPage::drawText(float a_x, float a_y, const char* a_text)

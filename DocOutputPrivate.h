@@ -57,6 +57,9 @@ struct DocDocument {
     std::string encoding;
     // Code point to byte of the monospace font's single-byte encoding.
     std::unordered_map<char32_t, unsigned char> monospaceCodes;
+    // Widths of texts measured in a face at a size: a word is measured
+    // wherever it recurs, and its width stays the same.
+    std::map<std::pair<int, float>, std::unordered_map<std::string, float>> widths;
     // The first unrecovered library error; reported once, then drawing stops.
     HPDF_STATUS error = 0;
     std::map<std::pair<int, int>, HPDF_ExtGState> alphaStates;
