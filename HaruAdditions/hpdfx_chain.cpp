@@ -136,6 +136,30 @@ bool isCidText(HPDF_Font head, unsigned position)
     return type0 && encoder->encode_text_fn != nullptr;
 }
 
+HPDF_STATUS startChain(HPDF_Doc pdf, HPDF_Font font, bool argumentsGiven, std::shared_ptr<DeferredChain>& chain)
+{
+    if (!HPDF_Font_Validate(font))
+        return HPDF_INVALID_FONT;
+    conversionsChanged();
+    if (!HPDF_HasDoc(pdf) || !argumentsGiven)
+        return HPDF_RaiseError(font->error, HPDF_INVALID_PARAMETER, 0);
+    if (fontAttr(font)->type == HPDF_FONT_TYPE1)
+        return HPDF_RaiseError(font->error, HPDF_UNSUPPORTED_FONT_TYPE, 0);
+    chain = std::make_shared<DeferredChain>();
+    chain->doc = pdf;
+    chain->encoder = fontAttr(font)->encoder;
+    chain->headDef = fontAttr(font)->fontdef;
+    return HPDF_OK;
+}
+
+void installChain(HPDF_Font font, const std::shared_ptr<DeferredChain>& chain)
+{
+    FontState& state = fontState(font);
+    state.relief = nullptr;
+    state.deferred = chain->entries.empty() ? nullptr : chain;
+    state.deferredFrom = 0;
+}
+
 } // namespace hpdfx
 
 using namespace hpdfx;
@@ -173,21 +197,14 @@ HPDF_STATUS HPDFX_Font_SetReliefFont(HPDF_Font font, HPDF_Font relief)
 HPDF_STATUS HPDFX_Font_SetReliefFontDefs(HPDF_Doc pdf, HPDF_Font font, const char* const* names,
                                          HPDF_UINT count)
 {
-    if (!HPDF_Font_Validate(font))
-        return HPDF_INVALID_FONT;
-    conversionsChanged();
-    if (!HPDF_HasDoc(pdf) || (count > 0 && !names))
-        return HPDF_RaiseError(font->error, HPDF_INVALID_PARAMETER, 0);
-    if (fontAttr(font)->type == HPDF_FONT_TYPE1)
-        return HPDF_RaiseError(font->error, HPDF_UNSUPPORTED_FONT_TYPE, 0);
-    auto chain = std::make_shared<DeferredChain>();
-    chain->doc = pdf;
-    chain->encoder = fontAttr(font)->encoder;
-    chain->headDef = fontAttr(font)->fontdef;
+    std::shared_ptr<DeferredChain> chain;
+    HPDF_STATUS ret = startChain(pdf, font, count == 0 || names, chain);
+    if (ret != HPDF_OK)
+        return ret;
     std::set<HPDF_FontDef> seen;
     for (HPDF_UINT i = 0; i < count; ++i) {
         HPDF_FontDef def = names[i] ? HPDF_GetFontDef(pdf, names[i]) : nullptr;
-        HPDF_STATUS ret = checkDeferredEntry(font, def, seen);
+        ret = checkDeferredEntry(font, def, seen);
         if (ret != HPDF_OK)
             return ret;
         DeferredChain::Entry entry;
@@ -195,10 +212,7 @@ HPDF_STATUS HPDFX_Font_SetReliefFontDefs(HPDF_Doc pdf, HPDF_Font font, const cha
         entry.def = def;
         chain->entries.push_back(std::move(entry));
     }
-    FontState& state = fontState(font);
-    state.relief = nullptr;
-    state.deferred = count > 0 ? chain : nullptr;
-    state.deferredFrom = 0;
+    installChain(font, chain);
     return HPDF_OK;
 }
 

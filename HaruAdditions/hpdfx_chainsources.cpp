@@ -47,26 +47,16 @@ extern "C" {
 HPDF_STATUS HPDFX_Font_SetReliefSources(HPDF_Doc pdf, HPDF_Font font, const HPDFX_ReliefSource* sources,
                                         HPDF_UINT count)
 {
-    if (!HPDF_Font_Validate(font))
-        return HPDF_INVALID_FONT;
-    conversionsChanged();
-    if (!HPDF_HasDoc(pdf) || (count > 0 && !sources))
-        return HPDF_RaiseError(font->error, HPDF_INVALID_PARAMETER, 0);
-    if (fontAttr(font)->type == HPDF_FONT_TYPE1)
-        return HPDF_RaiseError(font->error, HPDF_UNSUPPORTED_FONT_TYPE, 0);
-    auto chain = std::make_shared<DeferredChain>();
-    chain->doc = pdf;
-    chain->encoder = fontAttr(font)->encoder;
-    chain->headDef = fontAttr(font)->fontdef;
+    std::shared_ptr<DeferredChain> chain;
+    HPDF_STATUS ret = startChain(pdf, font, count == 0 || sources, chain);
+    if (ret != HPDF_OK)
+        return ret;
     chain->entries.resize(count);
     for (HPDF_UINT i = 0; i < count; ++i) {
         chain->entries[i].source = sources[i];
         chain->entries[i].pending = true;
     }
-    FontState& state = fontState(font);
-    state.relief = nullptr;
-    state.deferred = count > 0 ? chain : nullptr;
-    state.deferredFrom = 0;
+    installChain(font, chain);
     return HPDF_OK;
 }
 

@@ -139,6 +139,10 @@ struct ChainLink {
 };
 
 ChainLink nextLink(const ChainLink& link);
+// Checks a chain set-up's font and arguments (raising what is wrong) and
+// gives an empty chain for it; installChain makes it the font's relief.
+HPDF_STATUS startChain(HPDF_Doc pdf, HPDF_Font font, bool argumentsGiven, std::shared_ptr<DeferredChain>& chain);
+void installChain(HPDF_Font font, const std::shared_ptr<DeferredChain>& chain);
 // Loads a pending entry's definition if the character may need it; false
 // when the entry cannot draw the character.
 bool loadPendingFor(DeferredChain& chain, DeferredChain::Entry& entry, HPDFX_UCS4 cp);
