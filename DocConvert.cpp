@@ -62,11 +62,6 @@ std::optional<std::string> ReadInWholeFile(const char* a_path)
     return text;
 }
 
-std::string ConvertMarkdownToHTML(const char* a_data, size_t a_length)
-{
-    return markdownToXhtml(std::string(a_data, a_length));
-}
-
 int SaveHTML(const char* a_path, const char* a_data, size_t a_length, std::string& a_error)
 {
     RemoveFile(a_path);
@@ -140,7 +135,7 @@ void DocConvert::Convert()
 {
     // Without a source no XHTML stays behind from an earlier one.
     if (m_pimpl->markdown)
-        m_pimpl->html = ConvertMarkdownToHTML(m_pimpl->markdown->data(), m_pimpl->markdown->size());
+        m_pimpl->html = markdownToXhtml(*m_pimpl->markdown); // no copy of a long text
     else
         m_pimpl->html.reset();
 }

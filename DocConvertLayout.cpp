@@ -8,25 +8,123 @@
 
 #include <tinyxml.h>
 
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
 namespace {
 
+const size_t kPieceBytes = 1 << 20;
+
 // White space stays as written so that code lines and blanks reach the
-// layout unchanged; TinyXML's setting is process-wide.
-bool parseXhtml(TiXmlDocument& a_document, const std::string& a_xhtml, std::string& a_error)
+// layout unchanged; TinyXML's setting is process-wide. a_row is the row of
+// the piece's first line in the whole text.
+bool parseXhtml(TiXmlDocument& a_document, const char* a_xhtml, int a_row, std::string& a_error)
 {
     TiXmlBase::SetCondenseWhiteSpace(false);
-    a_document.Parse(a_xhtml.c_str(), nullptr, TIXML_ENCODING_UTF8);
+    a_document.Parse(a_xhtml, nullptr, TIXML_ENCODING_UTF8);
     if (!a_document.Error() || a_document.ErrorId() == TiXmlBase::TIXML_ERROR_DOCUMENT_EMPTY) {
         a_document.ClearError();
         return true;
     }
     a_error = std::string("The converted text could not be read whole (") + a_document.ErrorDesc();
     if (a_document.ErrorRow() > 0)
-        a_error += " at row " + std::to_string(a_document.ErrorRow()) + ", column " +
+        a_error += " at row " + std::to_string(a_document.ErrorRow() + a_row) + ", column " +
                    std::to_string(a_document.ErrorCol());
     a_error += "); the PDF shows the part before it.";
     YQ_LOG_ERROR("error:   %s", a_error.c_str());
     return false;
+}
+
+// The end of the markup at a_at ('<'): after its '>', quoted values skipped.
+size_t markupEnd(const std::string& a_xhtml, size_t a_at, bool& a_opens)
+{
+    a_opens = false;
+    for (const char* special : {"<!--", "<?", "<![CDATA["}) {
+        if (a_xhtml.compare(a_at, std::strlen(special), special) == 0) {
+            const char* close = special[1] == '?' ? "?>" : special[2] == '-' ? "-->" : "]]>";
+            const size_t end = a_xhtml.find(close, a_at);
+            return end == std::string::npos ? a_xhtml.size() : end + std::strlen(close);
+        }
+    }
+    char quote = 0;
+    for (size_t i = a_at + 1; i < a_xhtml.size(); ++i) {
+        const char c = a_xhtml[i];
+        if (quote)
+            quote = c == quote ? 0 : quote;
+        else if (c == '"' || c == '\'')
+            quote = c;
+        else if (c == '>') {
+            a_opens = a_xhtml[a_at + 1] != '/' && a_xhtml[i - 1] != '/';
+            return i + 1;
+        }
+    }
+    return a_xhtml.size();
+}
+
+// Where pieces of at least kPieceBytes begin: at a line start between two
+// top-level elements.
+std::vector<size_t> pieceStarts(const std::string& a_xhtml)
+{
+    std::vector<size_t> starts{0};
+    int depth = 0;
+    for (size_t at = a_xhtml.find('<'); at < a_xhtml.size(); at = a_xhtml.find('<', at)) {
+        bool opens = false;
+        const bool closes = a_xhtml.compare(at, 2, "</") == 0;
+        at = markupEnd(a_xhtml, at, opens);
+        depth += opens ? 1 : closes ? -1 : 0;
+        if (depth == 0 && closes && at < a_xhtml.size() && a_xhtml[at] == '\n' &&
+            at + 1 - starts.back() >= kPieceBytes)
+            starts.push_back(at + 1);
+    }
+    return starts;
+}
+
+// As TiXmlNode::Accept, but each child is freed once visited: the tree of a
+// long text shrinks while its pages are made, and the two are never whole
+// together. The visitor keeps no node.
+bool acceptFreeing(TiXmlNode& a_node, TiXmlVisitor& a_visitor);
+
+bool visitChildrenFreeing(TiXmlNode& a_parent, TiXmlVisitor& a_visitor)
+{
+    bool going = true;
+    while (TiXmlNode* child = a_parent.FirstChild()) {
+        going = going && acceptFreeing(*child, a_visitor);
+        a_parent.RemoveChild(child);
+    }
+    return going;
+}
+
+bool acceptFreeing(TiXmlNode& a_node, TiXmlVisitor& a_visitor)
+{
+    if (TiXmlElement* element = a_node.ToElement()) {
+        if (a_visitor.VisitEnter(*element, element->FirstAttribute()))
+            visitChildrenFreeing(*element, a_visitor);
+        return a_visitor.VisitExit(*element);
+    }
+    return a_node.Accept(&a_visitor);
+}
+
+// One layout pass, the text read a piece at a time: the tree of a long text
+// is many times its size. False when the text could not be read whole.
+bool layOut(const std::string& a_xhtml, DocVisitor& a_visitor, std::string& a_error)
+{
+    TiXmlDocument whole;
+    bool readable = true;
+    if (a_visitor.VisitEnter(whole)) {
+        const std::vector<size_t> starts = pieceStarts(a_xhtml);
+        int row = 0;
+        bool going = true;
+        for (size_t i = 0; i < starts.size() && readable && going; ++i) {
+            const size_t end = i + 1 < starts.size() ? starts[i + 1] : a_xhtml.size();
+            TiXmlDocument piece;
+            readable = parseXhtml(piece, a_xhtml.substr(starts[i], end - starts[i]).c_str(), row, a_error);
+            going = visitChildrenFreeing(piece, a_visitor);
+            row += int(std::count(a_xhtml.begin() + long(starts[i]), a_xhtml.begin() + long(end), '\n'));
+        }
+    }
+    a_visitor.VisitExit(whole);
+    return readable;
 }
 
 } // namespace
@@ -38,17 +136,13 @@ bool ConvertHTMLToPDF(const char* a_templatePath, const std::string& a_xhtml, Do
     DocTemplate pageTemplate;
     if (a_templatePath && *a_templatePath)
         pageTemplate.ReadTemplateFile(a_templatePath);
-    TiXmlDocument firstDocument;
-    const bool readable = parseXhtml(firstDocument, a_xhtml, a_error);
     DocVisitor firstPass(&a_device, &style, &pageTemplate, -1);
-    firstDocument.Accept(&firstPass);
+    const bool readable = layOut(a_xhtml, firstPass, a_error);
     if (firstPass.needsPageCount()) {
         // The first pass's pages go with the old document; only the count stays.
-        TiXmlDocument secondDocument;
-        parseXhtml(secondDocument, a_xhtml, a_error);
         a_device.reset();
         DocVisitor secondPass(&a_device, &style, &pageTemplate, firstPass.pageCount());
-        secondDocument.Accept(&secondPass);
+        layOut(a_xhtml, secondPass, a_error);
     }
     return readable;
 }

@@ -89,6 +89,10 @@ DocFontFile lookUp(const std::string& a_pattern, char32_t a_sample, const std::s
             continue;
         found.path = path;
         found.face = index;
+        FcCharSet* chars = nullptr;
+        FcPatternGetCharSet(font, FC_CHARSET, 0, &chars);
+        std::shared_ptr<FcCharSet> set(FcCharSetCopy(chars), FcCharSetDestroy);
+        found.mayHave = [set](char32_t a_char) { return FcCharSetHasChar(set.get(), a_char) == FcTrue; };
         return found;
     }
     return found;

@@ -3,6 +3,7 @@
 // Where the document faces and fallback fonts of a PDF come from: installed
 // TrueType fonts found through fontconfig, each replaceable by a setting.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,9 @@ struct DocFontFile {
     std::string role; // the setting key below the group "PdfFonts"
     std::string path; // empty when nothing suitable is installed
     int face = 0;     // face index inside a collection
+    // Whether the font may have a character, from fontconfig's character
+    // set, so that its file is read only when needed; empty: unknown.
+    std::function<bool(char32_t)> mayHave;
 };
 
 // The four document faces (Regular, Italic, Bold, BoldItalic), then the

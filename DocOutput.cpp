@@ -1,6 +1,7 @@
 #include "DocOutput.h"
 #include "DocOutputPrivate.h"
 #include "StringUtils.h"
+#include "hpdfx_compress.h"
 #include "hpdfx_text.h"
 #include "hpdfx_subset.h"
 
@@ -15,6 +16,9 @@ namespace {
 const char kEncoding[] = "Modern-UTF8-H";
 const char kUserPasswordKey[] = "PdfUserPassword";
 const char kUserPasswordDefault[] = "vado";
+// Page contents are mostly text operators: zlib's default level makes them
+// hardly smaller than this one, at twice the time.
+const int kContentsDeflateLevel = 6;
 
 // libharu hands its error callback three arguments; the device's callbacks
 // take the place in the library as well, which libharu does not tell.
@@ -109,9 +113,11 @@ void DocDocument::close()
     pdf = nullptr;
     for (HPDF_Font& font : fonts)
         font = nullptr;
-    for (const char*& name : faceNames)
-        name = nullptr;
-    chainNames.clear();
+    for (DocFontSlot& face : faces)
+        face = DocFontSlot();
+    chain.clear();
+    chainSources.clear();
+    widths.clear();
     alphaStates.clear();
 }
 
@@ -130,6 +136,12 @@ HPDF_Font DocDocument::font(FontType a_type)
     if (!fonts[index] && pdf && index < 4)
         fonts[index] = makeFace(*this, index);
     return fonts[index];
+}
+
+void DocDocument::finishPage(HPDF_Page a_page)
+{
+    if (usable() && HPDFX_Page_CompressContents(a_page, kContentsDeflateLevel) != HPDF_OK)
+        recover(); // the page stays as it is and is compressed on save
 }
 
 HPDF_ExtGState DocDocument::alphaState(float a_strokeAlpha, float a_fillAlpha)

@@ -27,17 +27,28 @@ const char* loadFontDef(DocDocument& a_doc, const DocFontFile& a_file)
     return nullptr;
 }
 
-// The chain's font definitions, first consulted first. Their fonts are made
-// when a character first needs them, as the faces are when first drawn with:
-// the library builds a glyph map of the whole code space for every font.
-std::vector<const char*> loadChainDefs(DocDocument& a_doc, const std::vector<DocFontFile>& a_chain)
+HPDF_BOOL slotMayHave(void* a_slot, HPDFX_UCS4 a_char)
 {
-    std::vector<const char*> names;
+    const DocFontFile& file = static_cast<DocFontSlot*>(a_slot)->file;
+    return !file.path.empty() && (!file.mayHave || file.mayHave(char32_t(a_char))) ? HPDF_TRUE : HPDF_FALSE;
+}
+
+const char* slotLoad(void* a_slot) { return static_cast<DocFontSlot*>(a_slot)->load(); }
+
+// The chain, first consulted first. Its files are read when a character
+// first needs them, and their fonts made then, as the faces' are when first
+// drawn with: the library builds a glyph map of the whole code space for
+// every font, and most chain fonts never draw.
+void setUpChain(DocDocument& a_doc, const std::vector<DocFontFile>& a_chain)
+{
     for (auto file = a_chain.rbegin(); file != a_chain.rend(); ++file) {
-        if (const char* name = loadFontDef(a_doc, *file))
-            names.push_back(name);
+        if (file->path.empty())
+            continue;
+        a_doc.chain.push_back(std::make_unique<DocFontSlot>());
+        a_doc.chain.back()->doc = &a_doc;
+        a_doc.chain.back()->file = *file;
+        a_doc.chainSources.push_back({slotMayHave, slotLoad, a_doc.chain.back().get()});
     }
-    return names;
 }
 
 void loadMonospace(DocDocument& a_doc)
@@ -75,18 +86,29 @@ void loadDocumentFonts(DocDocument& a_doc, const char* a_encoding)
 {
     const DocFontFiles& files = documentFontFiles();
     a_doc.encoding = a_encoding;
-    for (int i = 0; i < 4; i++)
-        a_doc.faceNames[i] = loadFontDef(a_doc, files.faces[size_t(i)]);
+    for (int i = 0; i < 4; i++) {
+        a_doc.faces[i].doc = &a_doc;
+        a_doc.faces[i].file = files.faces[size_t(i)];
+    }
     loadMonospace(a_doc);
-    a_doc.chainNames = loadChainDefs(a_doc, files.chain);
+    setUpChain(a_doc, files.chain);
+}
+
+const char* DocFontSlot::load()
+{
+    if (!tried && doc->pdf) {
+        tried = true;
+        name = loadFontDef(*doc, file);
+    }
+    return name;
 }
 
 HPDF_Font makeFace(DocDocument& a_doc, int a_face)
 {
     // A face that did not load borrows another face, Regular first.
-    const char* name = a_doc.faceNames[a_face];
+    const char* name = a_doc.faces[a_face].load();
     for (int i = 0; i < 4 && !name; i++)
-        name = a_doc.faceNames[i];
+        name = a_doc.faces[i].load();
     HPDF_Font font = name ? HPDFX_GetFont(a_doc.pdf, name, a_doc.encoding.c_str()) : nullptr;
     if (!font && name) {
         std::printf("PDF font %s could not be made; left out\n", name);
@@ -102,8 +124,8 @@ HPDF_Font makeFace(DocDocument& a_doc, int a_face)
     for (int i = 0; i < 4; i++)
         if (i != a_face && a_doc.fonts[i] == font)
             return font; // a borrowed face has its chain already
-    if (!a_doc.chainNames.empty() &&
-        HPDFX_Font_SetReliefFontDefs(a_doc.pdf, font, a_doc.chainNames.data(), HPDF_UINT(a_doc.chainNames.size())) !=
+    if (!a_doc.chainSources.empty() &&
+        HPDFX_Font_SetReliefSources(a_doc.pdf, font, a_doc.chainSources.data(), HPDF_UINT(a_doc.chainSources.size())) !=
             HPDF_OK)
         a_doc.recover(); // the face draws alone
     return font;

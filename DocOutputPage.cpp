@@ -90,8 +90,10 @@ DocOutputPage::DocOutputPage(DocOutputDevice& a_device) : m(new Pimpl)
 
 DocOutputPage::~DocOutputPage()
 {
-    if (m->usable())
-        HPDFX_Page_EndText(m->page);
+    if (!m->usable())
+        return;
+    HPDFX_Page_EndText(m->page);
+    m->document->finishPage(m->page);
 }
 
 HPDF_Doc DocOutputPage::doc() const { return m->document->pdf; }
@@ -115,7 +117,11 @@ float DocOutputPage::textWidth(const char* a_text)
     if (m->fontType == FontType::Monospace)
         return m->monospaceWidth(a_text);
     m->updateFont();
-    return m->plainWidth(a_text);
+    std::unordered_map<std::string, float>& widths = m->document->widths[{m->appliedFontType, m->appliedFontSize}];
+    auto found = widths.find(a_text);
+    if (found == widths.end())
+        found = widths.emplace(a_text, m->plainWidth(a_text)).first;
+    return found->second;
 }
 
 void DocOutputPage::drawText(float a_x, float a_y, const char* a_text)
@@ -132,22 +138,31 @@ static float red(unsigned a_rgb) { return float((a_rgb >> 16) & 0xFF) / 255.0f; 
 static float green(unsigned a_rgb) { return float((a_rgb >> 8) & 0xFF) / 255.0f; }
 static float blue(unsigned a_rgb) { return float(a_rgb & 0xFF) / 255.0f; }
 
+// Styles set colours and widths before every run; an operator that repeats
+// the current state only makes the page longer.
+static bool sameColor(HPDF_ColorSpace a_space, HPDF_RGBColor a_color, unsigned a_rgb)
+{
+    return a_space == HPDF_CS_DEVICE_RGB && a_color.r == red(a_rgb) && a_color.g == green(a_rgb) &&
+           a_color.b == blue(a_rgb);
+}
+
 void DocOutputPage::setFillColor(unsigned a_rgb)
 {
-    if (m->usable())
+    if (m->usable() && !sameColor(HPDF_Page_GetFillingColorSpace(m->page), HPDF_Page_GetRGBFill(m->page), a_rgb))
         HPDF_Page_SetRGBFill(m->page, red(a_rgb), green(a_rgb), blue(a_rgb));
 }
 
 void DocOutputPage::setPenColor(unsigned a_rgb)
 {
-    if (m->usable())
+    if (m->usable() && !sameColor(HPDF_Page_GetStrokingColorSpace(m->page), HPDF_Page_GetRGBStroke(m->page), a_rgb))
         HPDF_Page_SetRGBStroke(m->page, red(a_rgb), green(a_rgb), blue(a_rgb));
 }
 
 void DocOutputPage::setPenWidth(float a_width)
 {
-    if (m->usable())
-        HPDF_Page_SetLineWidth(m->page, std::max(a_width, 0.0f));
+    const float width = std::max(a_width, 0.0f);
+    if (m->usable() && HPDF_Page_GetLineWidth(m->page) != width)
+        HPDF_Page_SetLineWidth(m->page, width);
 }
 
 void DocOutputPage::setPenStyle(unsigned) {}

@@ -4,6 +4,7 @@
 // it by shared pointer, so a page outliving its document (after a reset or
 // the device's destruction) sees a closed document and draws nothing.
 
+#include "DocFontFiles.h"
 #include "DocOutput.h"
 #include "hpdfx_text.h"
 
@@ -13,6 +14,17 @@
 #include <memory>
 #include <unordered_map>
 #include <vector>
+
+struct DocDocument;
+
+// A font file read into the document when first needed.
+struct DocFontSlot {
+    DocDocument* doc = nullptr;
+    DocFontFile file;
+    const char* name = nullptr; // the loaded definition; null: none (yet)
+    bool tried = false;
+    const char* load();
+};
 
 struct DocDocument {
     DocDocument(DocOutputDevice* a_device, DocErrorHandler a_handler);
@@ -29,18 +41,25 @@ struct DocDocument {
     HPDF_ExtGState alphaState(float a_strokeAlpha, float a_fillAlpha);
     // The font of a type, a face made on its first use.
     HPDF_Font font(FontType a_type);
+    // Compresses a page nothing more is drawn on, so that the document
+    // holds its pages compressed while it grows.
+    void finishPage(HPDF_Page a_page);
 
     HPDF_Doc pdf = nullptr;
     DocOutputDevice* device;
     DocErrorHandler handler;
     HPDF_Font fonts[FontTypeCount] = {};
-    // Font definitions of the faces (null: none loaded) and of the fallback
-    // chain, first consulted first; the encoding their fonts are made in.
-    const char* faceNames[4] = {};
-    std::vector<const char*> chainNames;
+    // The files of the faces and of the fallback chain, first consulted
+    // first, read when first drawn with; the encoding their fonts are made in.
+    DocFontSlot faces[4];
+    std::vector<std::unique_ptr<DocFontSlot>> chain;
+    std::vector<HPDFX_ReliefSource> chainSources;
     std::string encoding;
     // Code point to byte of the monospace font's single-byte encoding.
     std::unordered_map<char32_t, unsigned char> monospaceCodes;
+    // Widths of texts measured in a face at a size: a word is measured
+    // wherever it recurs, and its width stays the same.
+    std::map<std::pair<int, float>, std::unordered_map<std::string, float>> widths;
     // The first unrecovered library error; reported once, then drawing stops.
     HPDF_STATUS error = 0;
     std::map<std::pair<int, int>, HPDF_ExtGState> alphaStates;

@@ -7,6 +7,7 @@
 #include <cmark-gfm-extension_api.h>
 #include <cmark-gfm.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -44,20 +45,97 @@ std::vector<MarkdownSource::HtmlBlockSpan> htmlBlocks(cmark_node* a_document)
     return blocks;
 }
 
-} // namespace
+const size_t kPieceBytes = 1 << 20;
 
-std::string markdownToXhtml(const std::string& a_markdown)
+void appendXhtml(std::string a_source, std::string& a_xhtml)
 {
-    std::string source = MarkdownSource::nestTableOfContents(MarkdownSource::sanitize(a_markdown));
-    NodePtr document = parseMarkdown(source);
+    NodePtr document = parseMarkdown(a_source);
     for (int pass = 0; pass < kMaxHtmlPasses; ++pass) {
         const std::vector<MarkdownSource::HtmlBlockSpan> blocks = htmlBlocks(document.get());
-        if (blocks.empty() || !MarkdownSource::escapeHtmlBlocks(source, blocks))
+        if (blocks.empty() || !MarkdownSource::escapeHtmlBlocks(a_source, blocks))
             break;
-        document = parseMarkdown(source);
+        document = parseMarkdown(a_source);
     }
+    // Top-level blocks are separated by a line feed, across pieces too.
+    const size_t before = a_xhtml.size();
+    if (before > 0)
+        a_xhtml += '\n';
+    XhtmlWriter(a_xhtml).render(document.get());
+    if (a_xhtml.size() == before + 1)
+        a_xhtml.resize(before);
+}
+
+size_t indentOf(const std::string& a_line)
+{
+    size_t n = 0;
+    while (n < a_line.size() && a_line[n] == ' ')
+        ++n;
+    return n;
+}
+
+// A line that can tie distant parts of a text together: a reference or
+// footnote definition, or the start of raw HTML.
+bool reachesAcross(const std::string& a_line)
+{
+    const size_t at = indentOf(a_line);
+    if (at > 3 || at >= a_line.size())
+        return false;
+    return a_line[at] == '<' || (a_line[at] == '[' && a_line.find("]:", at) != std::string::npos);
+}
+
+// The length of a code fence the line opens or closes (0: none).
+size_t fenceOf(const std::string& a_line)
+{
+    const size_t at = indentOf(a_line);
+    if (at > 3 || at >= a_line.size() || (a_line[at] != '`' && a_line[at] != '~'))
+        return 0;
+    size_t n = 0;
+    while (at + n < a_line.size() && a_line[at + n] == a_line[at])
+        ++n;
+    return n >= 3 ? n : 0;
+}
+
+// Where the pieces of a text begin: each a heading of level one or two at
+// the line start after a blank line, outside code.
+std::vector<size_t> pieceStarts(const std::string& a_source, size_t a_pieceBytes)
+{
+    std::vector<size_t> starts{0};
+    std::string fence;
+    bool blankBefore = true;
+    for (size_t at = 0; at < a_source.size();) {
+        const size_t end = std::min(a_source.find('\n', at), a_source.size());
+        const std::string line = a_source.substr(at, end - at);
+        if (reachesAcross(line))
+            return {0};
+        const size_t fenceLength = fenceOf(line);
+        const bool heading = line.compare(0, 2, "# ") == 0 || line.compare(0, 3, "## ") == 0;
+        if (fence.empty() && heading && blankBefore && at - starts.back() >= a_pieceBytes)
+            starts.push_back(at);
+        if (fence.empty() && fenceLength > 0)
+            fence = line.substr(indentOf(line), fenceLength);
+        else if (!fence.empty() && fenceLength >= fence.size() && line[indentOf(line)] == fence[0] &&
+                 line.find_first_not_of(" \t\r", indentOf(line) + fenceLength) == std::string::npos)
+            fence.clear();
+        blankBefore = line.find_first_not_of(" \t\r") == std::string::npos;
+        at = end + 1;
+    }
+    return starts;
+}
+
+} // namespace
+
+std::string markdownToXhtml(const std::string& a_markdown) { return markdownToXhtml(a_markdown, kPieceBytes); }
+
+std::string markdownToXhtml(const std::string& a_markdown, size_t a_pieceBytes)
+{
+    const std::string source = MarkdownSource::nestTableOfContents(MarkdownSource::sanitize(a_markdown));
     std::string xhtml;
     xhtml.reserve(source.size() + source.size() / 4 + 64);
-    XhtmlWriter(xhtml).render(document.get());
+    const std::vector<size_t> starts = source.size() > a_pieceBytes ? pieceStarts(source, a_pieceBytes)
+                                                                    : std::vector<size_t>{0};
+    for (size_t i = 0; i < starts.size(); ++i) {
+        const size_t end = i + 1 < starts.size() ? starts[i + 1] : source.size();
+        appendXhtml(source.substr(starts[i], end - starts[i]), xhtml);
+    }
     return xhtml;
 }

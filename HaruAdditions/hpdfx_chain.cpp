@@ -14,6 +14,7 @@ ChainLink entryLink(DeferredChain* chain, size_t index)
     return ChainLink{nullptr, chain, index};
 }
 
+// Null for a deferred entry whose definition is not loaded yet.
 HPDF_FontDef linkDef(const ChainLink& link)
 {
     return link.font ? fontAttr(link.font)->fontdef : link.chain->entries[link.index].def;
@@ -38,7 +39,7 @@ bool linkIsFont(const ChainLink& link, HPDF_Font font)
 {
     if (link.font)
         return link.font == font;
-    return linkDef(link) == fontAttr(font)->fontdef && linkEncoder(link) == fontAttr(font)->encoder;
+    return linkDef(link) && linkDef(link) == fontAttr(font)->fontdef && linkEncoder(link) == fontAttr(font)->encoder;
 }
 
 ChainLink linkAt(HPDF_Font head, unsigned position, bool stopAtEnd)
@@ -87,6 +88,7 @@ HPDF_Font linkFont(const ChainLink& link)
         return entry.font;
     entry.font = HPDFX_GetFont(link.chain->doc, entry.name.c_str(), link.chain->encoder->name);
     entry.failed = entry.font == nullptr;
+    conversionsChanged();
     if (entry.font) {
         // Walks that start at this font go on along the chain.
         FontState& state = fontState(entry.font);
@@ -103,6 +105,8 @@ bool linkCovers(const ChainLink& link, HPDFX_UCS4 cp)
     if (!link.chain)
         return fontCovers(link.font, fontState(link.font), cp);
     DeferredChain::Entry& entry = link.chain->entries[link.index];
+    if (entry.pending && !loadPendingFor(*link.chain, entry, cp))
+        return false;
     return !entry.failed && defCovers(entry.def, link.chain->encoder, entry.coverage, cp);
 }
 
@@ -127,9 +131,33 @@ bool isCidText(HPDF_Font head, unsigned position)
     ChainLink link = linkAt(head, position, true);
     HPDF_Encoder encoder = linkEncoder(link);
     const bool type0 = link.font ? fontAttr(link.font)->type == HPDF_FONT_TYPE0_TT
-                                 : linkDef(link)->type == HPDF_FONTDEF_TYPE_TRUETYPE
+                                 : linkDef(link) && linkDef(link)->type == HPDF_FONTDEF_TYPE_TRUETYPE
                                        && encoder->type == HPDF_ENCODER_TYPE_DOUBLE_BYTE;
     return type0 && encoder->encode_text_fn != nullptr;
+}
+
+HPDF_STATUS startChain(HPDF_Doc pdf, HPDF_Font font, bool argumentsGiven, std::shared_ptr<DeferredChain>& chain)
+{
+    if (!HPDF_Font_Validate(font))
+        return HPDF_INVALID_FONT;
+    conversionsChanged();
+    if (!HPDF_HasDoc(pdf) || !argumentsGiven)
+        return HPDF_RaiseError(font->error, HPDF_INVALID_PARAMETER, 0);
+    if (fontAttr(font)->type == HPDF_FONT_TYPE1)
+        return HPDF_RaiseError(font->error, HPDF_UNSUPPORTED_FONT_TYPE, 0);
+    chain = std::make_shared<DeferredChain>();
+    chain->doc = pdf;
+    chain->encoder = fontAttr(font)->encoder;
+    chain->headDef = fontAttr(font)->fontdef;
+    return HPDF_OK;
+}
+
+void installChain(HPDF_Font font, const std::shared_ptr<DeferredChain>& chain)
+{
+    FontState& state = fontState(font);
+    state.relief = nullptr;
+    state.deferred = chain->entries.empty() ? nullptr : chain;
+    state.deferredFrom = 0;
 }
 
 } // namespace hpdfx
@@ -142,6 +170,7 @@ HPDF_STATUS HPDFX_Font_SetReliefFont(HPDF_Font font, HPDF_Font relief)
 {
     if (!HPDF_Font_Validate(font))
         return HPDF_INVALID_FONT;
+    conversionsChanged();
     if (!relief) {
         FontState& state = fontState(font);
         state.relief = nullptr;
@@ -168,19 +197,14 @@ HPDF_STATUS HPDFX_Font_SetReliefFont(HPDF_Font font, HPDF_Font relief)
 HPDF_STATUS HPDFX_Font_SetReliefFontDefs(HPDF_Doc pdf, HPDF_Font font, const char* const* names,
                                          HPDF_UINT count)
 {
-    if (!HPDF_Font_Validate(font))
-        return HPDF_INVALID_FONT;
-    if (!HPDF_HasDoc(pdf) || (count > 0 && !names))
-        return HPDF_RaiseError(font->error, HPDF_INVALID_PARAMETER, 0);
-    if (fontAttr(font)->type == HPDF_FONT_TYPE1)
-        return HPDF_RaiseError(font->error, HPDF_UNSUPPORTED_FONT_TYPE, 0);
-    auto chain = std::make_shared<DeferredChain>();
-    chain->doc = pdf;
-    chain->encoder = fontAttr(font)->encoder;
+    std::shared_ptr<DeferredChain> chain;
+    HPDF_STATUS ret = startChain(pdf, font, count == 0 || names, chain);
+    if (ret != HPDF_OK)
+        return ret;
     std::set<HPDF_FontDef> seen;
     for (HPDF_UINT i = 0; i < count; ++i) {
         HPDF_FontDef def = names[i] ? HPDF_GetFontDef(pdf, names[i]) : nullptr;
-        HPDF_STATUS ret = checkDeferredEntry(font, def, seen);
+        ret = checkDeferredEntry(font, def, seen);
         if (ret != HPDF_OK)
             return ret;
         DeferredChain::Entry entry;
@@ -188,10 +212,7 @@ HPDF_STATUS HPDFX_Font_SetReliefFontDefs(HPDF_Doc pdf, HPDF_Font font, const cha
         entry.def = def;
         chain->entries.push_back(std::move(entry));
     }
-    FontState& state = fontState(font);
-    state.relief = nullptr;
-    state.deferred = count > 0 ? chain : nullptr;
-    state.deferredFrom = 0;
+    installChain(font, chain);
     return HPDF_OK;
 }
 

@@ -35,8 +35,8 @@ Decoded decodeAt(HPDF_Encoder encoder, const HPDF_BYTE* text, HPDF_UINT avail)
     static const HPDF_BYTE zeros[4] = {0, 0, 0, 0};
     HPDF_UINT n = codeLength(encoder, text, avail);
     if (n == 0)
-        return {1, HPDFX_Encoder_ToUcs4(encoder, zeros, 0)};
-    return {n, HPDFX_Encoder_ToUcs4(encoder, text, n)};
+        return {1, decodeCode(encoder, zeros, 0)};
+    return {n, decodeCode(encoder, text, n)};
 }
 
 void setReliefFontIndex(HPDF_Font font, FontState& state)
@@ -133,7 +133,17 @@ void applyConverters(FontState& state, const HPDF_BYTE* text, HPDF_UINT len)
     state.length = len;
 }
 
+unsigned g_conversionEpoch = 1;
+
+bool isConverted(const FontState& state, HPDF_UINT flags, const HPDF_BYTE* text, HPDF_UINT len)
+{
+    return state.convertedEpoch == g_conversionEpoch && state.convertedFlags == flags && state.cache &&
+           state.convertedText.size() == len && state.convertedText.compare(0, len, reinterpret_cast<const char*>(text), len) == 0;
+}
+
 } // namespace
+
+void conversionsChanged() { ++g_conversionEpoch; }
 
 HPDF_STATUS convertText(HPDF_Font font, HPDF_UINT flags, const HPDF_BYTE* text, HPDF_UINT len)
 {
@@ -142,6 +152,9 @@ HPDF_STATUS convertText(HPDF_Font font, HPDF_UINT flags, const HPDF_BYTE* text, 
     FontState& state = fontState(font);
     if (len == 0)
         len = HPDFX_Font_StrLen(font, reinterpret_cast<const char*>(text), HPDFX_MAX_TEXT_LEN);
+    if (isConverted(state, flags, text, len))
+        return HPDF_OK;
+    state.convertedEpoch = 0;
     state.length = 0;
     state.cachedWidth = HPDF_TextWidth{0, 0, 0, 0};
     HPDF_STATUS ret = reserveCache(font, state, 2 * growthFactor(state) * len);
@@ -154,6 +167,9 @@ HPDF_STATUS convertText(HPDF_Font font, HPDF_UINT flags, const HPDF_BYTE* text, 
         std::memset(state.attributes(), 0, state.length);
     if (!(flags & HPDFX_CONVERT_KEEP_ALL))
         filterText(font, state);
+    state.convertedText.assign(reinterpret_cast<const char*>(text), len);
+    state.convertedFlags = flags;
+    state.convertedEpoch = g_conversionEpoch;
     return HPDF_OK;
 }
 
@@ -218,8 +234,11 @@ HPDF_TextWidth HPDFX_Font_TextWidth(HPDF_Font font, const HPDF_BYTE* text, HPDF_
     }
     FontState& state = fontState(font);
     if (text) {
-        if (convertText(font, 0, text, len) != HPDF_OK)
+        const bool again = isConverted(state, 0, text, len);
+        if (!again && convertText(font, 0, text, len) != HPDF_OK)
             return zero;
+        if (again && state.cachedWidth.numchars != 0)
+            return state.cachedWidth;
     } else if (state.cachedWidth.numchars != 0) {
         return state.cachedWidth;
     }

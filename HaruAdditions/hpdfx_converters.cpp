@@ -116,6 +116,7 @@ HPDF_STATUS HPDFX_Font_SelectConverters(HPDF_Font font, HPDF_INT index)
 {
     if (!HPDF_Font_Validate(font))
         return HPDF_INVALID_FONT;
+    conversionsChanged();
     fontState(font).selected = std::min(std::max(index, 0), 3);
     return HPDF_OK;
 }
@@ -139,6 +140,7 @@ HPDF_STATUS HPDFX_Font_PushConverter(HPDF_Font font, HPDFX_ConverterNew_Func con
 {
     if (!HPDF_Font_Validate(font))
         return HPDF_INVALID_FONT;
+    conversionsChanged();
     FontState& fs = fontState(font);
     if (!fs.listMade[fs.selected]) {
         fs.lists[fs.selected].reserve(20);
@@ -175,6 +177,7 @@ void HPDFX_Font_FreeConvertersListAll(HPDF_Font font)
     FontState* fs = findFontState(font);
     if (!fs)
         return;
+    conversionsChanged();
     if (fs->cache)
         HPDF_FreeMem(font->mmgr, fs->cache);
     fs->cache = nullptr;

@@ -25,6 +25,13 @@ HPDF_UINT minUnit(HPDF_Encoder encoder)
 
 } // namespace
 
+HPDFX_UCS4 hpdfx::decodeCode(HPDF_Encoder encoder, const HPDF_BYTE* code, HPDF_UINT n)
+{
+    if (EncoderState* state = encoderState(encoder))
+        return state->decode ? state->decode(encoder, code, n) : 0;
+    return HPDFX_Encoder_ToUcs4(encoder, code, n);
+}
+
 extern "C" {
 
 HPDFX_UCS4 HPDFX_Encoder_ToUcs4(HPDF_Encoder encoder, const HPDF_BYTE* code, HPDF_UINT n)

@@ -119,7 +119,7 @@ HPDF_UINT codeLength(HPDF_Encoder encoder, const HPDF_BYTE* text, HPDF_UINT avai
     if (!isMultiByte(encoder))
         return 1;
     if (EncoderState* state = encoderState(encoder))
-        return matchRanges(state->codeSpace, text, avail);
+        return state->singleByte[text[0]] ? 1 : matchRanges(state->codeSpace, text, avail);
     return libraryCodeLength(encoder, text, avail);
 }
 

@@ -96,6 +96,14 @@ void addCodeSpace(EncoderState& state, const HPDFX_CodeRange (&ranges)[N])
     state.minBytes = 8;
     for (const HPDFX_CodeRange& r : ranges)
         state.minBytes = std::min<HPDF_UINT>(state.minBytes, r.bytes);
+    for (unsigned b = 0; b < 256; ++b)
+        for (const HPDFX_CodeRange& r : ranges) {
+            const unsigned shift = 8 * (r.bytes - 1);
+            if (b >= ((r.first >> shift) & 0xFF) && b <= ((r.last >> shift) & 0xFF)) {
+                state.singleByte[b] = r.bytes == 1;
+                break;
+            }
+        }
 }
 
 void UTF8_AddCodeSpaceRange(EncoderState& state) { addCodeSpace(state, kUtf8Space); }

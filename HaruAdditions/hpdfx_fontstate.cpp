@@ -198,9 +198,9 @@ CharInfo charWidth(HPDF_Font head, const HPDF_BYTE* text, HPDF_UINT avail, unsig
     if (info.bytes == 0) {
         static const HPDF_BYTE zeros[4] = {0, 0, 0, 0};
         info.bytes = 1;
-        info.cp = HPDFX_Encoder_ToUcs4(headAttr->encoder, zeros, 0);
+        info.cp = decodeCode(headAttr->encoder, zeros, 0);
     } else {
-        info.cp = HPDFX_Encoder_ToUcs4(headAttr->encoder, text, info.bytes);
+        info.cp = decodeCode(headAttr->encoder, text, info.bytes);
     }
     if (headAttr->type == HPDF_FONT_TYPE1) {
         info.width = headAttr->widths[text[0]];

@@ -36,6 +36,9 @@ struct EncoderState {
     HPDF_UINT charEnc = 0;
     HPDFX_UCS4 (*decode)(HPDF_Encoder, const HPDF_BYTE*, HPDF_UINT) = nullptr;
     std::vector<HPDFX_CodeRange> codeSpace;
+    // Per lead byte: 1 when the first range it can begin is a one-byte
+    // range, so that the code is that byte alone without a range walk.
+    HPDF_BYTE singleByte[256] = {};
     std::vector<HPDFX_CodeRange> notdef;
     HPDF_UINT16 (*toCid)(HPDFX_UCS4) = nullptr;
     HPDF_INT supplement = 0;
@@ -59,6 +62,9 @@ EncoderState* encoderState(HPDF_Encoder encoder);
 // Byte count of the code at text (0: no code begins there).
 HPDF_UINT codeLength(HPDF_Encoder encoder, const HPDF_BYTE* text, HPDF_UINT avail);
 HPDF_UINT charEncOf(HPDF_Encoder encoder);
+// The code point of an n-byte code: HPDFX_Encoder_ToUcs4 for a valid
+// encoder, as the text engine calls it for every character.
+HPDFX_UCS4 decodeCode(HPDF_Encoder encoder, const HPDF_BYTE* code, HPDF_UINT n);
 bool isMultiByte(HPDF_Encoder encoder);
 
 // Relief fonts named by their definitions and got with HPDF_GetFont only
@@ -71,8 +77,11 @@ struct DeferredChain : std::enable_shared_from_this<DeferredChain> {
         HPDF_Font font = nullptr;
         bool failed = false;
         std::vector<HPDF_BYTE> coverage; // as FontState::coverage
+        HPDFX_ReliefSource source = {};  // loads def when pending
+        bool pending = false;
     };
     HPDF_Doc doc = nullptr;
+    HPDF_FontDef headDef = nullptr;
     HPDF_Encoder encoder = nullptr;
     std::vector<Entry> entries;
 };
@@ -94,6 +103,11 @@ struct FontState {
     std::vector<HPDF_BYTE> coverage; // per BMP code point: 0 unknown, 1 no, 2 yes
     std::vector<HPDF_INT16> advances; // per BMP code point, kUnknownAdvance until asked
     HPDF_Dict_FreeFunc libraryFree = nullptr;
+    // The source text, flags and set-up of the conversion now in the cache:
+    // a word is measured, then drawn, and converted only once.
+    std::string convertedText;
+    HPDF_UINT convertedFlags = 0;
+    unsigned convertedEpoch = 0;
 
     HPDF_BYTE* attributes() const { return cache + capacity / 2; }
     bool hasRelief() const { return relief || deferred; }
@@ -129,6 +143,13 @@ struct ChainLink {
 };
 
 ChainLink nextLink(const ChainLink& link);
+// Checks a chain set-up's font and arguments (raising what is wrong) and
+// gives an empty chain for it; installChain makes it the font's relief.
+HPDF_STATUS startChain(HPDF_Doc pdf, HPDF_Font font, bool argumentsGiven, std::shared_ptr<DeferredChain>& chain);
+void installChain(HPDF_Font font, const std::shared_ptr<DeferredChain>& chain);
+// Loads a pending entry's definition if the character may need it; false
+// when the entry cannot draw the character.
+bool loadPendingFor(DeferredChain& chain, DeferredChain::Entry& entry, HPDFX_UCS4 cp);
 // The font at the place, got now if it was deferred (null if it cannot be).
 HPDF_Font linkFont(const ChainLink& link);
 bool linkCovers(const ChainLink& link, HPDFX_UCS4 cp);
@@ -148,6 +169,9 @@ CharInfo charWidth(HPDF_Font head, const HPDF_BYTE* text, HPDF_UINT avail,
 // Marks the glyph of cp used so that the subset embeds it.
 void markGlyphUsed(HPDF_Font font, HPDFX_UCS4 cp);
 HPDF_STATUS normalizeOnFirstUse(HPDF_Font font);
+// Counts changes of converters and relief chains: a conversion made before
+// one is not taken again.
+void conversionsChanged();
 // Converts with the given flags when cache is present; no text keeps it.
 HPDF_STATUS convertText(HPDF_Font font, HPDF_UINT flags, const HPDF_BYTE* text,
                         HPDF_UINT len);

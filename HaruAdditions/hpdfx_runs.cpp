@@ -18,16 +18,13 @@ struct RunContext {
     HPDF_BYTE prevFlags = 0;
 };
 
-HPDF_STATUS writeHex(HPDF_Stream s, const HPDF_BYTE* bytes, HPDF_UINT n)
+// A run's hex string is gathered first: the stream takes it in one write.
+void appendHex(std::string& hex, const HPDF_BYTE* bytes, HPDF_UINT n)
 {
-    char buf[2];
     for (HPDF_UINT i = 0; i < n; ++i) {
-        buf[0] = kHex[bytes[i] >> 4];
-        buf[1] = kHex[bytes[i] & 0x0F];
-        if (HPDF_Stream_Write(s, reinterpret_cast<HPDF_BYTE*>(buf), 2) != HPDF_OK)
-            return HPDF_Error_GetCode(s->error);
+        hex += kHex[bytes[i] >> 4];
+        hex += kHex[bytes[i] & 0x0F];
     }
-    return HPDF_OK;
 }
 
 // Draws the run's characters in font; every drawn glyph is marked used, as
@@ -43,8 +40,9 @@ HPDF_STATUS writeRunString(RunContext& rc, HPDF_Font font, unsigned position, HP
         return HPDF_Stream_WriteEscapeText2(s, reinterpret_cast<const char*>(text + start), end - start);
     }
     const bool cid = isCidText(rc.head, position);
-    HPDF_STATUS ret = HPDF_Stream_WriteStr(s, "<");
-    for (HPDF_UINT i = start; ret == HPDF_OK && i < end;) {
+    std::string hex(1, '<');
+    hex.reserve(2 + 4 * (end - start));
+    for (HPDF_UINT i = start; i < end;) {
         CharInfo c = charWidth(rc.head, text + i, rc.fs->length - i, position);
         // Glyph lookup is 16-bit: beyond the BMP the replacement character
         // is drawn, which also extracts as such.
@@ -53,13 +51,16 @@ HPDF_STATUS writeRunString(RunContext& rc, HPDF_Font font, unsigned position, HP
         if (cid) {
             HPDF_UINT16 code = HPDF_UINT16(drawn);
             const HPDF_BYTE pair[2] = {HPDF_BYTE(code >> 8), HPDF_BYTE(code)};
-            ret = writeHex(s, pair, 2);
+            appendHex(hex, pair, 2);
         } else {
-            ret = writeHex(s, text + i, c.bytes);
+            appendHex(hex, text + i, c.bytes);
         }
         i += c.bytes;
     }
-    return ret == HPDF_OK ? HPDF_Stream_WriteStr(s, ">") : ret;
+    hex += '>';
+    if (HPDF_Stream_Write(s, reinterpret_cast<const HPDF_BYTE*>(hex.data()), HPDF_UINT(hex.size())) != HPDF_OK)
+        return HPDF_Error_GetCode(s->error);
+    return HPDF_OK;
 }
 
 // A displacement along the baseline (dx) and across it (dy) from pen0.

@@ -147,6 +147,20 @@ HPDF_STATUS HPDFX_Font_SetReliefFont(HPDF_Font font, HPDF_Font relief);
 HPDF_STATUS HPDFX_Font_SetReliefFontDefs(HPDF_Doc pdf, HPDF_Font font,
                                          const char *const *names,
                                          HPDF_UINT count);
+/* A chain font whose definition is loaded only when a character may need
+ * it: covers tells whether the font may draw the character (its own
+ * character map then decides), load gives the definition's name once
+ * loaded (NULL: it cannot be). */
+typedef struct _HPDFX_ReliefSource {
+    HPDF_BOOL (*covers)(void *data, HPDFX_UCS4 cp);
+    const char *(*load)(void *data);
+    void *data;
+} HPDFX_ReliefSource;
+/* As HPDFX_Font_SetReliefFontDefs with definitions not loaded yet; one that
+ * cannot be loaded, or repeats one before it, draws nothing. */
+HPDF_STATUS HPDFX_Font_SetReliefSources(HPDF_Doc pdf, HPDF_Font font,
+                                        const HPDFX_ReliefSource *sources,
+                                        HPDF_UINT count);
 HPDF_Font   HPDFX_Font_GetReliefFont(HPDF_Font font, HPDFX_UCS4 cp,
                                      HPDF_BYTE *position);
 HPDF_STATUS HPDFX_Font_ConvertText(HPDF_Font font, HPDF_UINT flags,

@@ -132,3 +132,39 @@ TEST(RenderNesting, ManyHtmlLinesAreAllText)
 }
 
 } // namespace
+
+namespace {
+
+struct PieceCase {
+    const char* name;
+    const char* markdown;
+};
+
+// Texts a long document could hold: read in the smallest pieces they give
+// the same XHTML as read whole.
+const PieceCase kPieceCases[] = {
+    {"Chapters", "# One\n\nText *a*.\n\n- item\n- item two\n\n## Two\n\n| a | b |\n|---|---|\n| 1 | 2 |\n\n# Three\n\nEnd.\n"},
+    {"HeadingInsideFencedCode", "# One\n\n```\ncode\n\n# not a heading\n```\n\n# Two\n\nText.\n"},
+    {"HeadingInsideTildeFence", "# One\n\n~~~~\n# kept\n~~~\nstill code\n\n# also kept\n~~~~\n\n# Two\n"},
+    {"HeadingRightAfterParagraph", "# One\n\npara\n# Two\n\npara\n\n# Three\n"},
+    {"ReferenceDefinitionLater", "# One\n\nSee [the site][s].\n\n# Two\n\n[s]: https://example.com\n"},
+    {"FootnoteAcrossChapters", "# One\n\nText[^n].\n\n# Two\n\n[^n]: The note.\n"},
+    {"RawHtmlAcrossChapters", "# One\n\n<div>\n\n# Two\n\n</div>\n"},
+    {"LooseListBeforeHeading", "# One\n\n- a\n\n- b\n\n# Two\n\n1. c\n"},
+    {"TableOfContents", "### Table of Contents\n\n- One\n  - Two\n\n# One\n\n## Two\n\nText.\n"},
+};
+
+void PrintTo(const PieceCase& a_case, std::ostream* a_out) { *a_out << a_case.name; }
+
+class PieceTest : public ::testing::TestWithParam<PieceCase> {};
+
+TEST_P(PieceTest, ReadInPiecesGivesTheSameXhtml)
+{
+    const std::string markdown = GetParam().markdown;
+    EXPECT_EQ(markdownToXhtml(markdown, 1), markdownToXhtml(markdown));
+}
+
+INSTANTIATE_TEST_SUITE_P(LongTexts, PieceTest, ::testing::ValuesIn(kPieceCases),
+                         [](const ::testing::TestParamInfo<PieceCase>& a_info) { return std::string(a_info.param.name); });
+
+} // namespace

@@ -1,8 +1,11 @@
-// Times whole conversions, markdown to saved PDF, and reports pages per second.
+// Times whole conversions, markdown to saved PDF, and reports pages per second;
+// also the live preview's work for one keystroke and the one-word PDF's size.
+#include "BenchDocument.h"
 #include "DocConvert.h"
 #include "MarkdownRenderer.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <poppler-qt5.h>
@@ -11,65 +14,103 @@
 
 namespace {
 
-std::string section(int a_index)
-{
-    const std::string number = std::to_string(a_index);
-    return "## Section " + number + "\n\nThis paragraph of section " + number +
-           " has *emphasis*, **strong words**, `code` and a [link](https://example.com/" + number +
-           ") so that every kind of run is set.\nA second line follows the break.\n\n"
-           "- first point of the list\n- second point, a little longer than the first\n\n"
-           "| Name | Count |\n|:-----|------:|\n| ants | " + number + " |\n\n";
-}
-
-std::string document(int a_sections)
-{
-    std::string markdown = "Title: Benchmark\nAuthor: Tarnivelle\n\n[%TOC]\n\n# Benchmark\n\n";
-    for (int i = 0; i < a_sections; ++i)
-        markdown += section(i);
-    return markdown;
-}
-
 int pagesOf(const QString& a_path)
 {
     std::unique_ptr<Poppler::Document> pdf(Poppler::Document::load(a_path));
     return pdf ? pdf->numPages() : 0;
 }
 
-void convertToPdf(benchmark::State& a_state, int a_sections)
+// One conversion as the export and the preview make it; false on failure.
+bool convertOnce(benchmark::State& a_state, const std::string& a_markdown, const QByteArray& a_out,
+                 bool a_preview)
 {
-    const std::string markdown = document(a_sections);
-    QTemporaryDir folder;
-    const QByteArray out = QDir(folder.path()).filePath("bench.pdf").toUtf8();
-    for (auto _ : a_state) {
-        DocConvert driver(nullptr);
-        driver.SetSourceData(markdown.data(), markdown.size());
-        driver.Convert();
-        if (driver.OutputPDF("", out.constData(), true) != 0) {
-            a_state.SkipWithError(driver.GetErrorMessage().c_str());
-            return;
-        }
+    DocConvert driver(nullptr);
+    driver.SetSourceData(a_markdown.data(), a_markdown.size());
+    driver.Convert();
+    if (driver.OutputPDF("", a_out.constData(), a_preview) != 0) {
+        a_state.SkipWithError(driver.GetErrorMessage().c_str());
+        return false;
     }
-    const int pages = pagesOf(QString::fromUtf8(out));
+    return true;
+}
+
+void reportPages(benchmark::State& a_state, const QByteArray& a_out)
+{
+    const int pages = pagesOf(QString::fromUtf8(a_out));
     a_state.counters["pages"] = pages;
     a_state.counters["pages_per_second"] =
         benchmark::Counter(double(pages) * double(a_state.iterations()), benchmark::Counter::kIsRate);
+    a_state.counters["pdf_bytes"] = double(QFileInfo(QString::fromUtf8(a_out)).size());
 }
 
-void BM_ShortDocumentToPdf(benchmark::State& a_state) { convertToPdf(a_state, 3); }
-void BM_LongDocumentToPdf(benchmark::State& a_state) { convertToPdf(a_state, 1200); }
+void convertToPdf(benchmark::State& a_state, const std::string& a_markdown)
+{
+    QTemporaryDir folder;
+    const QByteArray out = QDir(folder.path()).filePath("bench.pdf").toUtf8();
+    for (auto _ : a_state)
+        if (!convertOnce(a_state, a_markdown, out, true))
+            return;
+    reportPages(a_state, out);
+}
+
+void BM_ShortDocumentToPdf(benchmark::State& a_state) { convertToPdf(a_state, benchSections(3)); }
+void BM_LongDocumentToPdf(benchmark::State& a_state) { convertToPdf(a_state, benchSections(1200)); }
+// The 30-chapter book of the whole-process comparison.
+void BM_BookToPdf(benchmark::State& a_state) { convertToPdf(a_state, benchBook(30)); }
+
+// The smallest document: its PDF's size is mostly the embedded font.
+void BM_OneWordToPdf(benchmark::State& a_state) { convertToPdf(a_state, "Word\n"); }
 
 // The HTML tab converts on every edit.
 void BM_LongDocumentToXhtml(benchmark::State& a_state)
 {
-    const std::string markdown = document(1200);
+    const std::string markdown = benchSections(1200);
     for (auto _ : a_state)
         benchmark::DoNotOptimize(markdownToXhtml(markdown));
     a_state.SetBytesProcessed(int64_t(markdown.size()) * int64_t(a_state.iterations()));
 }
 
+// A keystroke in a ten-page document: the editor converts the edited text
+// for the HTML tab and again for the PDF preview, both on the GUI thread.
+const int kTenPageChapters = 3;
+
+void BM_TenPagesEditToXhtml(benchmark::State& a_state)
+{
+    const std::string markdown = benchBook(kTenPageChapters);
+    const std::string edits[2] = {withOneCharacterEdit(markdown, 'a'), withOneCharacterEdit(markdown, 'b')};
+    size_t next = 0;
+    for (auto _ : a_state) {
+        const std::string& text = edits[next++ % 2];
+        DocConvert driver(nullptr);
+        driver.SetSourceData(text.data(), text.size());
+        driver.Convert();
+        const char* html = nullptr;
+        size_t length = 0;
+        driver.GetHTMLData(html, length);
+        benchmark::DoNotOptimize(html);
+    }
+}
+
+void BM_TenPagesEditToPdf(benchmark::State& a_state)
+{
+    const std::string markdown = benchBook(kTenPageChapters);
+    const std::string edits[2] = {withOneCharacterEdit(markdown, 'a'), withOneCharacterEdit(markdown, 'b')};
+    QTemporaryDir folder;
+    const QByteArray out = QDir(folder.path()).filePath("preview.pdf").toUtf8();
+    size_t next = 0;
+    for (auto _ : a_state)
+        if (!convertOnce(a_state, edits[next++ % 2], out, true))
+            return;
+    reportPages(a_state, out);
+}
+
 BENCHMARK(BM_ShortDocumentToPdf)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LongDocumentToPdf)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_LongDocumentToXhtml)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BookToPdf)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OneWordToPdf)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TenPagesEditToXhtml)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TenPagesEditToPdf)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,0 +1,125 @@
+#include "BenchDocument.h"
+
+#include <cstdint>
+
+namespace {
+
+const char* const kWords[] = {
+    "the",     "margin",  "of",       "a",        "page",     "holds",    "notes",   "and",
+    "river",   "stones",  "between",  "quiet",    "harbour",  "lanterns", "under",   "winter",
+    "light",   "through", "narrow",   "streets",  "where",    "printers", "kept",    "their",
+    "type",    "in",      "wooden",   "cases",    "setting",  "each",     "line",    "by",
+    "hand",    "before",  "ink",      "dried",    "on",       "paper",    "folded",  "into",
+    "signatures", "sewn", "together", "with",     "linen",    "thread",   "binding", "covers",
+    "measured", "columns", "justified", "carefully", "so",    "that",     "readers", "follow",
+};
+const int kWordCount = sizeof kWords / sizeof kWords[0];
+
+// A small linear congruential generator: the same text on every run.
+struct Words {
+    uint32_t seed = 12345;
+    const char* next()
+    {
+        seed = seed * 1103515245u + 12345u;
+        return kWords[(seed >> 16) % kWordCount];
+    }
+    std::string sentence(int a_count)
+    {
+        std::string text = next();
+        text[0] = char(text[0] - 'a' + 'A');
+        for (int i = 1; i < a_count; ++i) {
+            text += ' ';
+            const int kind = int(seed >> 8) % 23;
+            const char* word = next();
+            if (kind == 3)
+                text += std::string("*") + word + "*";
+            else if (kind == 7)
+                text += std::string("**") + word + "**";
+            else if (kind == 11)
+                text += std::string("`") + word + "`";
+            else
+                text += word;
+        }
+        return text + ".";
+    }
+    std::string paragraph(int a_sentences)
+    {
+        std::string text;
+        for (int i = 0; i < a_sentences; ++i)
+            text += (i ? " " : "") + sentence(9 + int(seed >> 12) % 9);
+        return text + "\n\n";
+    }
+};
+
+std::string list(Words& a_words, bool a_ordered)
+{
+    std::string text;
+    for (int i = 1; i <= 5; ++i)
+        text += (a_ordered ? std::to_string(i) + ". " : std::string("- ")) + a_words.sentence(7) + "\n";
+    return text + "\n";
+}
+
+std::string table(Words& a_words, int a_chapter)
+{
+    std::string text = "| Item | Description | Count |\n|:-----|:------------|------:|\n";
+    for (int row = 1; row <= 4; ++row)
+        text += "| " + std::string(a_words.next()) + " | " + a_words.sentence(5) + " | " +
+                std::to_string(a_chapter * 10 + row) + " |\n";
+    return text + "\n";
+}
+
+std::string code(int a_chapter)
+{
+    const std::string n = std::to_string(a_chapter);
+    return "```\nint chapter" + n + "(int pages)\n{\n    return pages * " + n +
+           " + 1;\n}\n```\n\n";
+}
+
+std::string chapter(Words& a_words, int a_number)
+{
+    const std::string n = std::to_string(a_number);
+    std::string text = "# Chapter " + n + "\n\n" + a_words.paragraph(8) + a_words.paragraph(8);
+    for (int section = 1; section <= 3; ++section) {
+        text += "## Section " + n + "." + std::to_string(section) + "\n\n" + a_words.paragraph(7);
+        text += section == 2 ? table(a_words, a_number) : list(a_words, section == 3);
+        text += a_words.paragraph(6);
+    }
+    return text + code(a_number) + a_words.paragraph(6);
+}
+
+std::string section(int a_index)
+{
+    const std::string number = std::to_string(a_index);
+    return "## Section " + number + "\n\nThis paragraph of section " + number +
+           " has *emphasis*, **strong words**, `code` and a [link](https://example.com/" + number +
+           ") so that every kind of run is set.\nA second line follows the break.\n\n"
+           "- first point of the list\n- second point, a little longer than the first\n\n"
+           "| Name | Count |\n|:-----|------:|\n| ants | " + number + " |\n\n";
+}
+
+} // namespace
+
+std::string benchBook(int a_chapters)
+{
+    Words words;
+    std::string markdown = "Title: Benchmark Book\nAuthor: Tarnivelle\n\n[%TOC]\n\n";
+    for (int i = 1; i <= a_chapters; ++i)
+        markdown += chapter(words, i);
+    return markdown;
+}
+
+std::string benchSections(int a_sections)
+{
+    std::string markdown = "Title: Benchmark\nAuthor: Tarnivelle\n\n[%TOC]\n\n# Benchmark\n\n";
+    for (int i = 0; i < a_sections; ++i)
+        markdown += section(i);
+    return markdown;
+}
+
+std::string withOneCharacterEdit(const std::string& a_markdown, char a_typed)
+{
+    std::string edited = a_markdown;
+    size_t at = edited.find(' ', edited.size() / 2);
+    edited.insert(at == std::string::npos ? edited.size() : at, 1, a_typed);
+    return edited;
+}
