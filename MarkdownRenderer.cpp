@@ -44,11 +44,31 @@ std::vector<MarkdownSource::HtmlBlockSpan> htmlBlocks(cmark_node* a_document)
     return blocks;
 }
 
+// Contents headings count only where the parser sees them, at the top level
+// and outside code blocks, whose bytes must stay as written.
+std::vector<int> contentsHeadingLines(cmark_node* a_document)
+{
+    std::vector<int> lines;
+    for (cmark_node* node = cmark_node_first_child(a_document); node; node = cmark_node_next(node))
+        if (cmark_node_get_type(node) == CMARK_NODE_HEADING && cmark_node_get_heading_level(node) == 3 &&
+            cmark_node_get_start_column(node) == 1)
+            lines.push_back(cmark_node_get_start_line(node));
+    return lines;
+}
+
+std::string nestedContents(std::string a_source)
+{
+    if (!MarkdownSource::holdsContentsHeading(a_source))
+        return a_source;
+    const NodePtr document = parseMarkdown(a_source);
+    return MarkdownSource::nestTableOfContents(a_source, contentsHeadingLines(document.get()));
+}
+
 } // namespace
 
 std::string markdownToXhtml(const std::string& a_markdown)
 {
-    std::string source = MarkdownSource::nestTableOfContents(MarkdownSource::sanitize(a_markdown));
+    std::string source = nestedContents(MarkdownSource::sanitize(a_markdown));
     NodePtr document = parseMarkdown(source);
     for (int pass = 0; pass < kMaxHtmlPasses; ++pass) {
         const std::vector<MarkdownSource::HtmlBlockSpan> blocks = htmlBlocks(document.get());

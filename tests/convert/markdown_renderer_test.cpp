@@ -76,7 +76,15 @@ const RenderCase kRenderCases[] = {
      "<h3>Table of Contents</h3>\n\n<ul>\n<li><ul>\n<li>Setup</li>\n</ul></li>\n<li>Usage</li>\n</ul>\n"},
     {"ContentsEntriesKeepingTheirBlank", "### Table of Contents\n-  Intro\n   -  Part\n-  End\n",
      "<h3>Table of Contents</h3>\n\n<ul>\n<li>Intro\n<ul>\n<li>Part</li>\n</ul></li>\n<li>End</li>\n</ul>\n"},
+    {"ContentsInFencedCodeUntouched", "```\n### Table of Contents\n   -   a\n      -  b\n```\n",
+     "<pre><code>### Table of Contents\n   -   a\n      -  b\n</code></pre>\n"},
+    {"ContentsInIndentedCodeUntouched", "    ### Table of Contents\n    -   a\n",
+     "<pre><code>### Table of Contents\n-   a\n</code></pre>\n"},
+    {"CodeRightAfterContentsUntouched", "### Table of Contents\n    -   a\n",
+     "<h3>Table of Contents</h3>\n\n<pre><code>-   a\n</code></pre>\n"},
 };
+
+void PrintTo(const RenderCase& a_case, std::ostream* a_out) { *a_out << a_case.name; }
 
 class RenderTest : public ::testing::TestWithParam<RenderCase> {};
 
