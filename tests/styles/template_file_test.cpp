@@ -132,6 +132,22 @@ TEST_F(TemplateFile, EditedTemplateRoundTrips)
     expectSameTemplate(back, edited);
 }
 
+TEST_F(TemplateFile, ValuesHoldingEqualsRoundTrip)
+{
+    DocTemplate edited;
+    read(edited, "[Label]\ntext=Total = 5\n[Image]\nfile=a=b.png\n");
+    ASSERT_EQ(edited.Items().size(), 3u);
+    EXPECT_EQ(edited.Items()[1].text, "Total = 5");
+    EXPECT_EQ(edited.Items()[2].file, "a=b.png");
+    ASSERT_TRUE(edited.WriteTemplateFile(path("equals.template").c_str()));
+
+    DocTemplate back;
+    ::testing::internal::CaptureStderr();
+    ASSERT_TRUE(back.ReadTemplateFile(path("equals.template").c_str()));
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    expectSameTemplate(back, edited);
+}
+
 TEST_F(TemplateFile, HeadersSelectTheItemType)
 {
     DocTemplate headers;
