@@ -44,6 +44,8 @@ const PlacedWord kPlacedWords[] = {
     {"TextBelowPicture", "<p><img src=\"pic.png\" alt=\"Pic\" /></p><p>After</p>", "After", 60, 224, 12},
 };
 
+void PrintTo(const PlacedWord& a_case, std::ostream* a_out) { *a_out << a_case.name; }
+
 class Placement : public ::testing::TestWithParam<PlacedWord> {};
 
 TEST_P(Placement, WordLandsWhereTheLayoutPutsIt)
