@@ -55,6 +55,8 @@ const RenderCase kRenderCases[] = {
     {"Quote", "> a\n> b\n", "<blockquote>\n<p>a<br/>\nb</p>\n</blockquote>\n"},
     {"ControlCharacterReplaced", "a\x01" "b\n", "<p>a\xEF\xBF\xBD" "b</p>\n"},
     {"InvalidUtf8Replaced", "a\xFF" "b\n", "<p>a\xEF\xBF\xBD" "b</p>\n"},
+    {"CharacterEndingTheTextKept", "a\xE2\x82\xAC", "<p>a\xE2\x82\xAC</p>\n"},
+    {"TruncatedCharacterAtTheEndReplaced", "a\xE2\x82", "<p>a\xEF\xBF\xBD\xEF\xBF\xBD</p>\n"},
     {"CarriageReturns", "a\r\nb\rc\n", "<p>a<br/>\nb<br/>\nc</p>\n"},
     {"Empty", "", ""},
     {"AltTextIsPlain", "![a *b*\nc](p.png)\n", "<p><img src=\"p.png\" alt=\"a b c\"/></p>\n"},

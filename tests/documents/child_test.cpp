@@ -229,6 +229,16 @@ TEST_F(DocumentWindow, AnUnmodifiedDocumentClosesWithoutAQuestion)
     EXPECT_TRUE(m_prompts.questions.isEmpty());
     runDeferredDeletes();
     EXPECT_TRUE(child.isNull());
+
+    // Nor does one whose edits were saved.
+    QPointer<MdiChild> saved = new MdiChild;
+    ASSERT_TRUE(saved->loadFile(makeFile("saved.md", "old")));
+    saved->insertText("new ");
+    ASSERT_TRUE(saved->save());
+    EXPECT_TRUE(saved->close());
+    EXPECT_TRUE(m_prompts.questions.isEmpty());
+    runDeferredDeletes();
+    EXPECT_TRUE(saved.isNull());
 }
 
 struct EditCase {

@@ -88,6 +88,13 @@ TEST(Placement, NestedNumberingContinuesInTheOuterList)
     EXPECT_TRUE(probe.find("3."));
 }
 
+TEST(Placement, ASeparateOrderedListStartsAgainAtOne)
+{
+    PdfProbe probe(layOut("<ol><li>a</li><li>b</li></ol><p>x</p><ol><li>c</li></ol>", "two-lists").pdfPath);
+    EXPECT_EQ(probe.findAll("1.").size(), 2u);
+    EXPECT_EQ(probe.findAll("2.").size(), 1u);
+}
+
 TEST(Placement, ListsDeeperThanTheIndentTableKeepTheDeepestIndent)
 {
     std::string xhtml;
