@@ -134,18 +134,14 @@ TEST_F(TemplateFile, EditedTemplateRoundTrips)
 
 TEST_F(TemplateFile, ValuesHoldingEqualsRoundTrip)
 {
-    DocTemplate edited;
-    read(edited, "[Label]\ntext=Total = 5\n[Image]\nfile=a=b.png\n");
-    ASSERT_EQ(edited.Items().size(), 3u);
-    EXPECT_EQ(edited.Items()[1].text, "Total = 5");
-    EXPECT_EQ(edited.Items()[2].file, "a=b.png");
-    ASSERT_TRUE(edited.WriteTemplateFile(path("equals.template").c_str()));
-
+    DocTemplate first;
+    read(first, "[Label]\ntext=Total = 5\n[Image]\nfile=a=b.png\n");
+    ASSERT_EQ(first.Items().size(), 3u);
+    EXPECT_EQ(first.Items()[1].text, "Total = 5");
+    EXPECT_EQ(first.Items()[2].file, "a=b.png");
     DocTemplate back;
-    ::testing::internal::CaptureStderr();
-    ASSERT_TRUE(back.ReadTemplateFile(path("equals.template").c_str()));
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
-    expectSameTemplate(back, edited);
+    EXPECT_EQ(read(back, written(first), "back.template"), "");
+    expectSameTemplate(back, first);
 }
 
 TEST_F(TemplateFile, HeadersSelectTheItemType)
