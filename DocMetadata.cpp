@@ -181,6 +181,13 @@ std::string joinValueLines(const std::string& a_value, size_t a_indent)
     return trim(joined);
 }
 
+// A key read with a tab or a line end after its colon has no blank in its
+// prefix; written without one, its line would no longer read as a key.
+std::string writtenPrefix(const std::string& a_prefix)
+{
+    return !a_prefix.empty() && a_prefix.back() == ':' ? a_prefix + ' ' : a_prefix;
+}
+
 bool isDefaultTemplate(const std::string& a_choice)
 {
     return a_choice == "Default.template" || a_choice == "Default";
@@ -267,8 +274,10 @@ std::string composeMetadataBlock(const std::string& a_document, const MetadataFi
     std::string text = kDottedLine;
     for (const std::string& key : store.keys) {
         const DocConvert::MetaValue& entry = store.values[key];
-        if (!entry.value.empty())
-            text += entry.prefix + joinValueLines(entry.value, entry.prefix.size()) + "\n";
+        if (entry.value.empty())
+            continue;
+        const std::string prefix = writtenPrefix(entry.prefix);
+        text += prefix + joinValueLines(entry.value, prefix.size()) + "\n";
     }
     text += kDottedLine;
     text.append(a_document, size_t(bodyOffset), std::string::npos);

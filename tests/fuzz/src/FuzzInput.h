@@ -6,28 +6,33 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <set>
 #include <string>
 #include <unistd.h>
 
 namespace fuzz {
 
-// A scratch file per process and extension, removed at exit.
-inline const std::string& scratchPath(const char* a_extension)
+// The scratch file of this process with that extension, removed at exit.
+inline std::string scratchPath(const std::string& a_extension)
 {
-    static const std::string s_path = [a_extension] {
-        const char* folder = std::getenv("TMPDIR");
-        return std::string(folder && *folder ? folder : "/tmp") + "/tarnivelle-fuzz-" + std::to_string(getpid()) +
-               a_extension;
-    }();
-    static const bool s_removeAtExit = (std::atexit([] { std::remove(s_path.c_str()); }), true);
+    static std::set<std::string> s_paths;
+    static const bool s_removeAtExit = (std::atexit([] {
+                                            for (const std::string& path : s_paths)
+                                                std::remove(path.c_str());
+                                        }),
+                                        true);
     (void)s_removeAtExit;
-    return s_path;
+    const char* folder = std::getenv("TMPDIR");
+    const std::string path = std::string(folder && *folder ? folder : "/tmp") + "/tarnivelle-fuzz-" +
+                             std::to_string(getpid()) + a_extension;
+    s_paths.insert(path);
+    return path;
 }
 
 // The input as the content of the scratch file; its path.
-inline const std::string& writeInput(const uint8_t* a_data, size_t a_size, const char* a_extension)
+inline std::string writeInput(const uint8_t* a_data, size_t a_size, const std::string& a_extension)
 {
-    const std::string& path = scratchPath(a_extension);
+    const std::string path = scratchPath(a_extension);
     FILE* file = std::fopen(path.c_str(), "wb");
     if (!file)
         std::abort();

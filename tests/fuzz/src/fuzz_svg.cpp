@@ -9,14 +9,9 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* a_data, size_t a_size)
 {
     fuzz::silenceStandardOutput();
-    static DocOutputDevice s_device;
-    std::unique_ptr<DocOutputPage> page = s_device.newPage();
+    // A document of its own per input: a page kept across inputs reads as a leak.
+    DocOutputDevice device;
+    std::unique_ptr<DocOutputPage> page = device.newPage();
     SVGTest(fuzz::writeInput(a_data, a_size, ".svg").c_str(), 0.02, page.get());
-    page.reset();
-    // A fresh document now and then keeps memory flat without paying for
-    // its fonts on every input.
-    static int s_pages = 0;
-    if (++s_pages % 200 == 0)
-        s_device.reset();
     return 0;
 }
