@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <unordered_map>
 
 namespace {
 
@@ -61,21 +62,39 @@ std::string cleanValue(const char* a_raw, size_t a_size)
     return trim(value);
 }
 
+struct Entry {
+    std::string key;
+    std::string prefix;
+    std::string value;
+};
+
 class BlockReader {
 public:
     BlockReader(const char* a_text, size_t a_size) : m_text(a_text), m_size(a_size) {}
 
-    // The body offset; every key line read is added to a_store.
-    size_t read(DocConvert::MetaData& a_store, int& a_entries);
+    // The body offset; every key line read is added to a_entries.
+    size_t read(std::vector<Entry>& a_entries);
 
 private:
     bool at(size_t a_pos, char a_c) const { return a_pos < m_size && m_text[a_pos] == a_c; }
+    bool atLineStart(size_t a_pos) const { return a_pos == 0 || m_text[a_pos - 1] == '\n'; }
+    bool endsKey(size_t a_colon) const;
     size_t lineStart(size_t a_pos) const;
     size_t valueEnd(size_t a_pos) const;
 
     const char* m_text;
     size_t m_size;
 };
+
+// A colon ends a key only when a blank, a tab or the line end follows it, so
+// that "Note:**", "https://..." and the like stay text.
+bool BlockReader::endsKey(size_t a_colon) const
+{
+    if (!at(a_colon, ':'))
+        return false;
+    const size_t next = a_colon + 1;
+    return next >= m_size || at(next, ' ') || at(next, '\t') || at(next, '\n') || at(next, '\r');
+}
 
 size_t BlockReader::lineStart(size_t a_pos) const
 {
@@ -92,29 +111,56 @@ size_t BlockReader::valueEnd(size_t a_pos) const
     return a_pos;
 }
 
-size_t BlockReader::read(DocConvert::MetaData& a_store, int& a_entries)
+// Lines of punctuation alone (dashes, dots) belong to the block; a word
+// anywhere but at the start of a line begins the body, so that a first line
+// such as "# Summary: results" or "**Note:** read" is never taken for a key.
+size_t BlockReader::read(std::vector<Entry>& a_entries)
 {
     size_t i = (m_size > 4 && std::memcmp(m_text, "---\n", 4) == 0) ? 4 : 0;
     for (; i < m_size; ++i) {
         if (isAsciiAlnum(m_text[i])) {
+            if (!atLineStart(i))
+                return lineStart(i);
             size_t keyEnd = i;
             while (keyEnd < m_size && isKeyChar(m_text[keyEnd]))
                 ++keyEnd;
-            if (!at(keyEnd, ':'))
-                return lineStart(i);
+            if (!endsKey(keyEnd))
+                return i;
             size_t valueStart = keyEnd + 1;
             while (at(valueStart, ' '))
                 ++valueStart;
             const size_t end = valueEnd(valueStart);
-            a_store.AddValue(asciiLower(std::string(m_text + i, keyEnd - i)), std::string(m_text + i, valueStart - i),
-                             cleanValue(m_text + valueStart, end - valueStart));
-            ++a_entries;
+            a_entries.push_back({asciiLower(std::string(m_text + i, keyEnd - i)), std::string(m_text + i, valueStart - i),
+                                 cleanValue(m_text + valueStart, end - valueStart)});
             i = end;
         }
         if (at(i, '\n') && at(i + 1, '\n'))
             return i + 1;
     }
     return m_size;
+}
+
+// The same as adding the entries one by one, without searching the key list
+// once per repeated key: keys the block names move to the end, in the order
+// of their last line, which gives the value and the prefix.
+void addEntries(DocConvert::MetaData& a_store, std::vector<Entry>& a_entries)
+{
+    std::unordered_map<std::string, size_t> lastLine;
+    for (size_t i = 0; i < a_entries.size(); ++i)
+        lastLine[a_entries[i].key] = i;
+    std::vector<std::string> keys;
+    keys.reserve(a_store.keys.size() + lastLine.size());
+    for (std::string& key : a_store.keys)
+        if (lastLine.count(key) == 0)
+            keys.push_back(std::move(key));
+    for (size_t i = 0; i < a_entries.size(); ++i) {
+        Entry& entry = a_entries[i];
+        if (lastLine[entry.key] != i)
+            continue;
+        a_store.values[entry.key] = DocConvert::MetaValue{std::move(entry.prefix), std::move(entry.value)};
+        keys.push_back(std::move(entry.key));
+    }
+    a_store.keys.swap(keys);
 }
 
 bool isValidPasswordKey(const QByteArray& a_key)
@@ -133,6 +179,13 @@ std::string joinValueLines(const std::string& a_value, size_t a_indent)
         joined += lines[i];
     }
     return trim(joined);
+}
+
+// A key read with a tab or a line end after its colon has no blank in its
+// prefix; written without one, its line would no longer read as a key.
+std::string writtenPrefix(const std::string& a_prefix)
+{
+    return !a_prefix.empty() && a_prefix.back() == ':' ? a_prefix + ' ' : a_prefix;
 }
 
 bool isDefaultTemplate(const std::string& a_choice)
@@ -156,9 +209,12 @@ int DocConvert::ExtractMetadataValues(unsigned long a_size, const char* a_text, 
 {
     if (!a_text)
         return 0;
-    int entries = 0;
-    const size_t offset = BlockReader(a_text, a_size).read(a_store, entries);
-    return entries == 0 ? 0 : int(offset);
+    std::vector<Entry> entries;
+    const size_t offset = BlockReader(a_text, a_size).read(entries);
+    if (entries.empty())
+        return 0;
+    addEntries(a_store, entries);
+    return int(offset);
 }
 
 const char* defaultMetadataPasswordKey() { return kDefaultPasswordKey; }
@@ -218,8 +274,10 @@ std::string composeMetadataBlock(const std::string& a_document, const MetadataFi
     std::string text = kDottedLine;
     for (const std::string& key : store.keys) {
         const DocConvert::MetaValue& entry = store.values[key];
-        if (!entry.value.empty())
-            text += entry.prefix + joinValueLines(entry.value, entry.prefix.size()) + "\n";
+        if (entry.value.empty())
+            continue;
+        const std::string prefix = writtenPrefix(entry.prefix);
+        text += prefix + joinValueLines(entry.value, prefix.size()) + "\n";
     }
     text += kDottedLine;
     text.append(a_document, size_t(bodyOffset), std::string::npos);

@@ -22,8 +22,12 @@ bool endsWith(const std::string& a_text, const std::string& a_suffix)
            a_text.compare(a_text.size() - a_suffix.size(), a_suffix.size(), a_suffix) == 0;
 }
 
+// A template named without a folder ("items.template") lies in the current
+// folder, and so do its pictures.
 std::string picturePath(const DocTemplateItem& a_item)
 {
+    if (DocTemplate::m_currentFile.find_first_of("/\\") == std::string::npos)
+        return a_item.file;
     return dirName(DocTemplate::m_currentFile) + "/" + a_item.file;
 }
 

@@ -190,12 +190,13 @@ void DocTemplate::readLine(const std::string& a_line, DocTemplateItem& a_pending
         a_pending.type = headerType(trim(a_line));
         return;
     }
-    const std::vector<std::string> pieces = split(a_line, '=');
-    if (pieces.size() == 2) {
-        const std::string key = trim(pieces[0]);
+    // Split at the first "=" only: keys hold none, values may ("Total = 5").
+    const size_t equals = a_line.find('=');
+    if (equals != std::string::npos && equals + 1 < a_line.size()) {
+        const std::string key = trim(a_line.substr(0, equals));
         if (!key.empty())
-            readKeyLine(a_pending, key, trim(pieces[1]));
-    } else if (!trim(a_line.substr(0, a_line.find('='))).empty()) {
+            readKeyLine(a_pending, key, trim(a_line.substr(equals + 1)));
+    } else if (!trim(a_line.substr(0, equals)).empty()) {
         LogMessage(k_messageLevel, "Error parsing line, no '=' or line is whitespace.\n");
     }
 }

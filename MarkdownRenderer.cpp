@@ -47,6 +47,26 @@ std::vector<MarkdownSource::HtmlBlockSpan> htmlBlocks(cmark_node* a_document)
 
 const size_t kPieceBytes = 1 << 20;
 
+// Contents headings count only where the parser sees them, at the top level
+// and outside code blocks, whose bytes must stay as written.
+std::vector<int> contentsHeadingLines(cmark_node* a_document)
+{
+    std::vector<int> lines;
+    for (cmark_node* node = cmark_node_first_child(a_document); node; node = cmark_node_next(node))
+        if (cmark_node_get_type(node) == CMARK_NODE_HEADING && cmark_node_get_heading_level(node) == 3 &&
+            cmark_node_get_start_column(node) == 1)
+            lines.push_back(cmark_node_get_start_line(node));
+    return lines;
+}
+
+std::string nestedContents(std::string a_source)
+{
+    if (!MarkdownSource::holdsContentsHeading(a_source))
+        return a_source;
+    const NodePtr document = parseMarkdown(a_source);
+    return MarkdownSource::nestTableOfContents(a_source, contentsHeadingLines(document.get()));
+}
+
 void appendXhtml(std::string a_source, std::string& a_xhtml)
 {
     NodePtr document = parseMarkdown(a_source);
@@ -128,7 +148,7 @@ std::string markdownToXhtml(const std::string& a_markdown) { return markdownToXh
 
 std::string markdownToXhtml(const std::string& a_markdown, size_t a_pieceBytes)
 {
-    const std::string source = MarkdownSource::nestTableOfContents(MarkdownSource::sanitize(a_markdown));
+    const std::string source = nestedContents(MarkdownSource::sanitize(a_markdown));
     std::string xhtml;
     xhtml.reserve(source.size() + source.size() / 4 + 64);
     const std::vector<size_t> starts = source.size() > a_pieceBytes ? pieceStarts(source, a_pieceBytes)

@@ -9,6 +9,7 @@ const char kReplacement[] = "\xEF\xBF\xBD";
 const std::string kContentsHeading = "### Table of Contents\n";
 // Deeper contents levels than the renderer nests are kept as siblings.
 const size_t kMaxContentsDepth = 15;
+const size_t kCodeIndent = 4;
 
 struct Sequence {
     size_t length;  // bytes taken from the input
@@ -87,6 +88,9 @@ size_t nestContentsLines(const std::string& a_text, size_t a_pos, std::string& a
 {
     ContentsNester nester;
     size_t indent = 0;
+    // Right after the heading, a line indented this far is a code block.
+    if (isContentsLine(a_text, a_pos, indent) && indent >= kCodeIndent)
+        return a_pos;
     while (a_pos < a_text.size() && isContentsLine(a_text, a_pos, indent)) {
         size_t end = a_text.find('\n', a_pos);
         end = end == std::string::npos ? a_text.size() : end;
@@ -162,19 +166,28 @@ std::string sanitize(const std::string& a_text)
     return out;
 }
 
-std::string nestTableOfContents(const std::string& a_text)
+bool holdsContentsHeading(const std::string& a_text)
 {
-    size_t heading = a_text.find(kContentsHeading);
-    if (heading == std::string::npos)
+    return a_text.find(kContentsHeading) != std::string::npos;
+}
+
+std::string nestTableOfContents(const std::string& a_text, const std::vector<int>& a_headingLines)
+{
+    if (a_headingLines.empty())
         return a_text;
+    const std::vector<size_t> starts = lineStarts(a_text);
     std::string out;
     out.reserve(a_text.size() + 256);
     size_t pos = 0;
-    while (heading != std::string::npos) {
+    for (int line : a_headingLines) {
+        if (line < 1 || size_t(line) > starts.size() || starts[size_t(line) - 1] < pos)
+            continue;
+        const size_t heading = starts[size_t(line) - 1];
+        if (a_text.compare(heading, kContentsHeading.size(), kContentsHeading) != 0)
+            continue;
         const size_t listStart = heading + kContentsHeading.size();
         out.append(a_text, pos, listStart - pos);
         pos = nestContentsLines(a_text, listStart, out);
-        heading = a_text.find(kContentsHeading, pos);
     }
     if (pos < a_text.size())
         out.append(a_text, pos, std::string::npos);

@@ -12,10 +12,14 @@ namespace MarkdownSource {
 // order mark is dropped.
 std::string sanitize(const std::string& a_text);
 
-// Rewrites the list lines after each "### Table of Contents" line so that
-// every deeper indentation nests one level, as the contents list means it,
-// whatever the indent widths are.
-std::string nestTableOfContents(const std::string& a_text);
+// True when a line of a_text is the heading of a contents list.
+bool holdsContentsHeading(const std::string& a_text);
+
+// Rewrites the list lines after the "### Table of Contents" lines at
+// a_headingLines (1-based, in order; lines the parser took for top-level
+// headings, so never one inside code) so that every deeper indentation nests
+// one level, as the contents list means it, whatever the indent widths are.
+std::string nestTableOfContents(const std::string& a_text, const std::vector<int>& a_headingLines);
 
 // Where cmark-gfm saw the start of an HTML block (1-based line, 1-based byte
 // column) and the last line it swallowed.

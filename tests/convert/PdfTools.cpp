@@ -3,9 +3,11 @@
 #include <QFile>
 #include <QProcess>
 
-ToolRun runTool(const QString& a_program, const QStringList& a_arguments)
+ToolRun runTool(const QString& a_program, const QStringList& a_arguments, const QString& a_folder)
 {
     QProcess process;
+    if (!a_folder.isEmpty())
+        process.setWorkingDirectory(a_folder);
     process.start(a_program, a_arguments);
     if (!process.waitForFinished(60000))
         return {-1, QString(), process.errorString()};

@@ -12,7 +12,7 @@ struct ToolRun {
     QString err;
 };
 
-ToolRun runTool(const QString& a_program, const QStringList& a_arguments);
+ToolRun runTool(const QString& a_program, const QStringList& a_arguments, const QString& a_folder = QString());
 
 // The fields "pdfinfo" prints, e.g. "Producer"; empty when it cannot open the file.
 std::map<QString, QString> pdfInfo(const QString& a_path, const QString& a_userPassword = QString());

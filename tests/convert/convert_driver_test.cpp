@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <cstring>
 #include <gtest/gtest.h>
 
 namespace {
@@ -28,6 +29,27 @@ TEST(ConvertDriver, XhtmlOfTheBodyWithMarkersFilled)
     driver.Convert();
     EXPECT_EQ(htmlOf(driver), "<p>About <em>Notes</em>.<br/>\nNext line.</p>\n");
     EXPECT_EQ(driver.metaData.values["title"].value, "Notes");
+}
+
+TEST(ConvertDriver, FirstLinesThatAreNoEntriesReachTheXhtml)
+{
+    const struct {
+        const char* text;
+        const char* expected;
+    } cases[] = {
+        {"# Summary: results of the survey\n\nText\n", "<h1>Summary: results of the survey</h1>"},
+        {"**Note:** read this first.\n", "<strong>Note:</strong> read this first."},
+        {"<https://example.com>\n", ">https://example.com</a>"},
+        {"https://example.com\n", "https://example.com"},
+        {"title: T\n# Summary: results\n", "<h1>Summary: results</h1>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        DocConvert driver(nullptr);
+        driver.SetSourceData(c.text, std::strlen(c.text));
+        driver.Convert();
+        EXPECT_NE(htmlOf(driver).find(c.expected), std::string::npos) << htmlOf(driver);
+    }
 }
 
 TEST(ConvertDriver, SecondSourceKeepsValuesItDoesNotName)

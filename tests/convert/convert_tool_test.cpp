@@ -1,6 +1,8 @@
 #include "PdfTools.h"
 
+#include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -23,6 +25,28 @@ TEST(ConvertTool, ConvertsAFileAsTheExportDoes)
     EXPECT_TRUE(text.contains("Written by Ann Writer for the notes.")) << text.toStdString();
     EXPECT_TRUE(text.contains("Markdown to designed PDF"));
     EXPECT_TRUE(readWholeFile(xhtml).contains("<h1>Introduction</h1>"));
+}
+
+TEST(ConvertTool, TemplateWithoutFolderFindsItsPicturesInTheCurrentFolder)
+{
+    QTemporaryDir folder;
+    const QString run = folder.filePath("run");
+    ASSERT_TRUE(QDir(folder.path()).mkdir("run"));
+    ASSERT_TRUE(QFile::copy(TEST_DATA_DIR "/output/square.png", run + "/square.png"));
+    QFile pageTemplate(run + "/items.template");
+    ASSERT_TRUE(pageTemplate.open(QIODevice::WriteOnly));
+    pageTemplate.write("[Image]\nfile=square.png\npos=10,10\nsize=50,50\n");
+    pageTemplate.close();
+    QFile markdown(folder.filePath("a.md"));
+    ASSERT_TRUE(markdown.open(QIODevice::WriteOnly));
+    markdown.write("Text\n");
+    markdown.close();
+
+    const ToolRun converted = runTool(kTool, {"../a.md", "../a.pdf", "items.template"}, run);
+    ASSERT_EQ(converted.exitCode, 0) << converted.err.toStdString();
+    const ToolRun images = runTool("pdfimages", {"-list", folder.filePath("a.pdf")});
+    const QRegularExpression pageOneImage("^\\s*1\\s+0\\s+image\\s", QRegularExpression::MultilineOption);
+    EXPECT_TRUE(images.out.contains(pageOneImage)) << images.out.toStdString();
 }
 
 TEST(ConvertTool, FailuresExitWithAMessage)

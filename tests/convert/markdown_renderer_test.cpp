@@ -55,6 +55,8 @@ const RenderCase kRenderCases[] = {
     {"Quote", "> a\n> b\n", "<blockquote>\n<p>a<br/>\nb</p>\n</blockquote>\n"},
     {"ControlCharacterReplaced", "a\x01" "b\n", "<p>a\xEF\xBF\xBD" "b</p>\n"},
     {"InvalidUtf8Replaced", "a\xFF" "b\n", "<p>a\xEF\xBF\xBD" "b</p>\n"},
+    {"CharacterEndingTheTextKept", "a\xE2\x82\xAC", "<p>a\xE2\x82\xAC</p>\n"},
+    {"TruncatedCharacterAtTheEndReplaced", "a\xE2\x82", "<p>a\xEF\xBF\xBD\xEF\xBF\xBD</p>\n"},
     {"CarriageReturns", "a\r\nb\rc\n", "<p>a<br/>\nb<br/>\nc</p>\n"},
     {"Empty", "", ""},
     {"AltTextIsPlain", "![a *b*\nc](p.png)\n", "<p><img src=\"p.png\" alt=\"a b c\"/></p>\n"},
@@ -76,7 +78,15 @@ const RenderCase kRenderCases[] = {
      "<h3>Table of Contents</h3>\n\n<ul>\n<li><ul>\n<li>Setup</li>\n</ul></li>\n<li>Usage</li>\n</ul>\n"},
     {"ContentsEntriesKeepingTheirBlank", "### Table of Contents\n-  Intro\n   -  Part\n-  End\n",
      "<h3>Table of Contents</h3>\n\n<ul>\n<li>Intro\n<ul>\n<li>Part</li>\n</ul></li>\n<li>End</li>\n</ul>\n"},
+    {"ContentsInFencedCodeUntouched", "```\n### Table of Contents\n   -   a\n      -  b\n```\n",
+     "<pre><code>### Table of Contents\n   -   a\n      -  b\n</code></pre>\n"},
+    {"ContentsInIndentedCodeUntouched", "    ### Table of Contents\n    -   a\n",
+     "<pre><code>### Table of Contents\n-   a\n</code></pre>\n"},
+    {"CodeRightAfterContentsUntouched", "### Table of Contents\n    -   a\n",
+     "<h3>Table of Contents</h3>\n\n<pre><code>-   a\n</code></pre>\n"},
 };
+
+void PrintTo(const RenderCase& a_case, std::ostream* a_out) { *a_out << a_case.name; }
 
 class RenderTest : public ::testing::TestWithParam<RenderCase> {};
 

@@ -34,6 +34,8 @@ const MarkerCase kMarkerCases[] = {
     {"HeadingTextEndsAtHash", "[%toc]\n## Two ## closed\n", "### Table of Contents\n-  Two \n\n## Two ## closed\n"},
 };
 
+void PrintTo(const MarkerCase& a_case, std::ostream* a_out) { *a_out << a_case.name; }
+
 class MarkerTest : public ::testing::TestWithParam<MarkerCase> {};
 
 TEST_P(MarkerTest, FillsMarkersAndContents)

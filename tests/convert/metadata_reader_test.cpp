@@ -38,7 +38,18 @@ const ReadCase kReadCases[] = {
     {"NonAsciiStartsNoKey", "\xC3\xA4: x\n", 0, {}},
     {"ListItemStartsBody", "a: 1\n- item\n", 5, {{"a", "a: ", "1"}}},
     {"EmptyValueContinued", "Key:\n  Town\n\n", 12, {{"key", "Key:", "Town"}}},
+    {"TabAfterColon", "k:\tv\n\n", 5, {{"k", "k:", "v"}}},
+    {"ColonAtTheEnd", "k:", 2, {{"k", "k:", ""}}},
+    {"HeadingWithColonIsBody", "# Summary: results of the survey\n\nText", 0, {}},
+    {"BoldNoteIsBody", "**Note:** read this first.\n", 0, {}},
+    {"AngleLinkIsBody", "<https://example.com>\n", 0, {}},
+    {"BareAddressIsBody", "https://example.com\n", 0, {}},
+    {"IndentedKeyIsBody", "    title: A\n", 0, {}},
+    {"HeadingWithColonAfterBlock", "title: A\n# Summary: B\n", 9, {{"title", "title: ", "A"}}},
+    {"WordAfterColonEndsBlock", "a: 1\nnote:this\n", 5, {{"a", "a: ", "1"}}},
 };
+
+void PrintTo(const ReadCase& a_case, std::ostream* a_out) { *a_out << a_case.name; }
 
 class ReadBlockTest : public ::testing::TestWithParam<ReadCase> {};
 
@@ -78,6 +89,20 @@ TEST(ReadBlock, KeepsEntriesTheBlockDoesNotName)
     EXPECT_EQ(store.values["author"].value, "Old");
     EXPECT_EQ(store.values["title"].prefix, "Title: ");
     EXPECT_EQ(store.values["title"].value, "New");
+}
+
+TEST(ReadBlock, RepeatedKeysKeepTheOrderOfTheirLastLines)
+{
+    DocConvert::MetaData store;
+    store.AddValue("b", "B: ", "old");
+    store.AddValue("z", "Z: ", "kept");
+    const std::string text = "a: 1\nB: 2\nc: 3\nA: 4\n\n";
+    EXPECT_EQ(DocConvert::ExtractMetadataValues(text.size(), text.data(), store), 20);
+    EXPECT_EQ(store.keys, (std::vector<std::string>{"z", "b", "c", "a"}));
+    EXPECT_EQ(store.values["a"].prefix, "A: ");
+    EXPECT_EQ(store.values["a"].value, "4");
+    EXPECT_EQ(store.values["b"].value, "2");
+    EXPECT_EQ(store.values["z"].value, "kept");
 }
 
 TEST(ReadBlock, AddValueMovesAKeyToTheEnd)

@@ -58,6 +58,15 @@ TEST(MetadataWriter, WritingAgainChangesNothing)
     }
 }
 
+TEST(MetadataWriter, KeysWithoutABlankAfterTheColonStayKeys)
+{
+    MetadataFields fields;
+    fields.title = "T";
+    const std::string once = composeMetadataBlock("Place:\n  Town\nTab:\tv\n\nBody", fields, "Default");
+    EXPECT_EQ(once, kDots + "Title:      T\nPlace: Town\nTab: v\n" + kDots + "\nBody");
+    EXPECT_EQ(composeMetadataBlock(once, fields, "Default"), once);
+}
+
 TEST(MetadataWriter, FieldsReadBackFromTheWrittenBlock)
 {
     MetadataFields fields;

@@ -173,6 +173,7 @@ TEST_F(DocumentWindow, CancellingSaveAsKeepsTheDocumentUntitledAndModified)
 }
 
 struct SaveQuestionCase {
+    const char* name;
     QMessageBox::StandardButton answer;
     bool untitled;
     bool closes;
@@ -181,7 +182,7 @@ struct SaveQuestionCase {
 
 void PrintTo(const SaveQuestionCase& a_case, std::ostream* a_out)
 {
-    *a_out << "answer " << a_case.answer << (a_case.untitled ? " untitled" : " named");
+    *a_out << a_case.name;
 }
 
 class SaveQuestion : public DocumentWindow, public ::testing::WithParamInterface<SaveQuestionCase> {};
@@ -210,14 +211,15 @@ TEST_P(SaveQuestion, DecidesWhetherTheWindowCloses)
 }
 
 const SaveQuestionCase s_saveQuestionCases[] = {
-    {QMessageBox::Save, false, true, true},
-    {QMessageBox::Discard, false, true, false},
-    {QMessageBox::Cancel, false, false, false},
+    {"Save", QMessageBox::Save, false, true, true},
+    {"Discard", QMessageBox::Discard, false, true, false},
+    {"Cancel", QMessageBox::Cancel, false, false, false},
     // Save on an untitled document whose Save As is cancelled refuses the close.
-    {QMessageBox::Save, true, false, false},
+    {"SaveUntitled", QMessageBox::Save, true, false, false},
 };
 
-INSTANTIATE_TEST_SUITE_P(Answers, SaveQuestion, ::testing::ValuesIn(s_saveQuestionCases));
+INSTANTIATE_TEST_SUITE_P(Answers, SaveQuestion, ::testing::ValuesIn(s_saveQuestionCases),
+                         [](const ::testing::TestParamInfo<SaveQuestionCase>& a_info) { return a_info.param.name; });
 
 TEST_F(DocumentWindow, AnUnmodifiedDocumentClosesWithoutAQuestion)
 {
@@ -227,6 +229,16 @@ TEST_F(DocumentWindow, AnUnmodifiedDocumentClosesWithoutAQuestion)
     EXPECT_TRUE(m_prompts.questions.isEmpty());
     runDeferredDeletes();
     EXPECT_TRUE(child.isNull());
+
+    // Nor does one whose edits were saved.
+    QPointer<MdiChild> saved = new MdiChild;
+    ASSERT_TRUE(saved->loadFile(makeFile("saved.md", "old")));
+    saved->insertText("new ");
+    ASSERT_TRUE(saved->save());
+    EXPECT_TRUE(saved->close());
+    EXPECT_TRUE(m_prompts.questions.isEmpty());
+    runDeferredDeletes();
+    EXPECT_TRUE(saved.isNull());
 }
 
 struct EditCase {
@@ -244,20 +256,20 @@ void PrintTo(const EditCase& a_case, std::ostream* a_out)
 }
 
 const EditCase s_editCases[] = {
-    {"bold selection", &MdiChild::bold, "a word b", 2, 6, "a **word** b"},
-    {"bold word under cursor", &MdiChild::bold, "a word b", 4, 4, "a **word** b"},
-    {"bold nothing", &MdiChild::bold, "", 0, 0, "****"},
-    {"italic", &MdiChild::italic, "x", 0, 1, "*x*"},
-    {"quote", &MdiChild::quote, "x", 0, 1, "`x`"},
-    {"heading1", &MdiChild::heading1, "Title", 0, 5, "# Title #"},
-    {"heading2", &MdiChild::heading2, "Title", 0, 5, "## Title ##"},
-    {"heading3", &MdiChild::heading3, "Title", 0, 5, "### Title ###"},
-    {"heading4", &MdiChild::heading4, "Title", 0, 5, "#### Title ####"},
-    {"horizontal rule", &MdiChild::horizontalRule, "ab", 1, 1, "a----------b"},
-    {"timestamp replaces selection", &MdiChild::timestamp, "abc", 1, 2, "a[TIMESTAMP]c"},
-    {"page number", &MdiChild::pageNumber, "", 0, 0, "[PAGENUM]"},
-    {"page count", &MdiChild::pageCount, "", 0, 0, "[PAGECOUNT]"},
-    {"delete selection", &MdiChild::del, "abcd", 1, 3, "ad"},
+    {"BoldSelection", &MdiChild::bold, "a word b", 2, 6, "a **word** b"},
+    {"BoldWordUnderCursor", &MdiChild::bold, "a word b", 4, 4, "a **word** b"},
+    {"BoldNothing", &MdiChild::bold, "", 0, 0, "****"},
+    {"Italic", &MdiChild::italic, "x", 0, 1, "*x*"},
+    {"Quote", &MdiChild::quote, "x", 0, 1, "`x`"},
+    {"Heading1", &MdiChild::heading1, "Title", 0, 5, "# Title #"},
+    {"Heading2", &MdiChild::heading2, "Title", 0, 5, "## Title ##"},
+    {"Heading3", &MdiChild::heading3, "Title", 0, 5, "### Title ###"},
+    {"Heading4", &MdiChild::heading4, "Title", 0, 5, "#### Title ####"},
+    {"HorizontalRule", &MdiChild::horizontalRule, "ab", 1, 1, "a----------b"},
+    {"TimestampReplacesSelection", &MdiChild::timestamp, "abc", 1, 2, "a[TIMESTAMP]c"},
+    {"PageNumber", &MdiChild::pageNumber, "", 0, 0, "[PAGENUM]"},
+    {"PageCount", &MdiChild::pageCount, "", 0, 0, "[PAGECOUNT]"},
+    {"DeleteSelection", &MdiChild::del, "abcd", 1, 3, "ad"},
 };
 
 class EditingCommands : public ::testing::TestWithParam<EditCase> {};
@@ -278,7 +290,8 @@ TEST_P(EditingCommands, ChangeTheTextInOneUndoStep)
     EXPECT_EQ(child.toPlainText(), QString::fromUtf8(edit.text));
 }
 
-INSTANTIATE_TEST_SUITE_P(Commands, EditingCommands, ::testing::ValuesIn(s_editCases));
+INSTANTIATE_TEST_SUITE_P(Commands, EditingCommands, ::testing::ValuesIn(s_editCases),
+                         [](const ::testing::TestParamInfo<EditCase>& a_info) { return a_info.param.name; });
 
 TEST(DocumentWindowEditing, DeleteWithoutSelectionDoesNothing)
 {

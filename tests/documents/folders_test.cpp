@@ -41,7 +41,12 @@ protected:
 
 TEST_F(Folders, LieBesideTheProgramAndInThePrivateDocumentsFolder)
 {
+    // Tests run on a private copy of the bundle, named by the environment.
+    const QByteArray copy = qgetenv("TARNIVELLE_RESOURCES");
+    EXPECT_EQ(resourcesLocation(), privateHome() + QStringLiteral("/Resources"));
+    qunsetenv("TARNIVELLE_RESOURCES");
     EXPECT_EQ(resourcesLocation(), QCoreApplication::applicationDirPath() + QStringLiteral("/../Resources"));
+    qputenv("TARNIVELLE_RESOURCES", copy);
     EXPECT_EQ(dataLocation(), privateHome() + QStringLiteral("/Documents/Tarnivelle"));
     for (const char* subfolder : {"Templates", "Styles", "Documents"})
         EXPECT_TRUE(QDir(dataFile(subfolder)).exists()) << subfolder;

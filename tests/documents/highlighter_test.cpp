@@ -51,41 +51,42 @@ struct LaidOutDocument : QTextDocument {
 };
 
 struct HighlightCase {
+    const char* name;
     const char* text;
     std::vector<std::string> expected;
 };
 
 void PrintTo(const HighlightCase& a_case, std::ostream* a_out)
 {
-    *a_out << '"' << a_case.text << '"';
+    *a_out << a_case.name;
 }
 
 const HighlightCase s_cases[] = {
-    {"> quoted", {"QQQQQQQQ"}},
-    {" > x", {"...."}},
-    {"> [x]", {"QQLLL"}},
-    {"## Title", {"HHHHHHHH"}},
-    {"##Title", {"......."}},
-    {"# a **b**", {"HHHHSSSSS"}},
-    {"- item", {"MM...."}},
-    {"| a", {"MM."}},
-    {"* a", {"MM."}},
-    {"12. item", {"MMMM...."}},
-    {"  3. x", {"MMMMM."}},
-    {"---", {"RRR"}},
-    {"-", {"M"}},
-    {"--<<>>--", {"PPPPPPPP"}},
-    {" -<<>>-", {"PPPPPPP"}},
-    {"<<>>", {"...."}},
-    {"**bold**", {"SSSSSSSS"}},
-    {"*a* and *b*", {"EEE.....EEE"}},
-    {"[a] and [b]", {"LLLLLLLLLLL"}},
-    {"a `x` b", {"..CCC.."}},
-    {"```\ncode\n```\nafter *x*", {"FFF", "FFFF", "FFF", "......EEE"}},
-    {"```\na\nb", {"FFF", "F", "F"}},
-    {"```x```\nplain", {"FFFFFFF", "....."}},
-    {"`a` ```b``` *c*", {"CCCCFFFFFFF.EEE"}},
-    {"text ```\n> still code", {".....FFF", "FFFFFFFFFFFF"}},
+    {"Quote", "> quoted", {"QQQQQQQQ"}},
+    {"IndentedQuoteIsPlain", " > x", {"...."}},
+    {"LinkInQuote", "> [x]", {"QQLLL"}},
+    {"Heading", "## Title", {"HHHHHHHH"}},
+    {"HeadingNeedsBlank", "##Title", {"......."}},
+    {"StrongInHeading", "# a **b**", {"HHHHSSSSS"}},
+    {"DashItem", "- item", {"MM...."}},
+    {"BarItem", "| a", {"MM."}},
+    {"StarItem", "* a", {"MM."}},
+    {"NumberedItem", "12. item", {"MMMM...."}},
+    {"IndentedNumberedItem", "  3. x", {"MMMMM."}},
+    {"Rule", "---", {"RRR"}},
+    {"LoneDash", "-", {"M"}},
+    {"DashesAroundAngles", "--<<>>--", {"PPPPPPPP"}},
+    {"IndentedDashesAroundAngles", " -<<>>-", {"PPPPPPP"}},
+    {"AnglesAlone", "<<>>", {"...."}},
+    {"Strong", "**bold**", {"SSSSSSSS"}},
+    {"TwoEmphases", "*a* and *b*", {"EEE.....EEE"}},
+    {"TwoLinks", "[a] and [b]", {"LLLLLLLLLLL"}},
+    {"InlineCode", "a `x` b", {"..CCC.."}},
+    {"FencedBlockThenText", "```\ncode\n```\nafter *x*", {"FFF", "FFFF", "FFF", "......EEE"}},
+    {"UnclosedFence", "```\na\nb", {"FFF", "F", "F"}},
+    {"FenceOnOneLine", "```x```\nplain", {"FFFFFFF", "....."}},
+    {"CodeBeforeFence", "`a` ```b``` *c*", {"CCCCFFFFFFF.EEE"}},
+    {"FenceAfterText", "text ```\n> still code", {".....FFF", "FFFFFFFFFFFF"}},
 };
 
 class HighlightRules : public ::testing::TestWithParam<HighlightCase> {};
@@ -99,7 +100,8 @@ TEST_P(HighlightRules, GiveEachCharacterItsConstruct)
     EXPECT_EQ(formatMaps(highlighter, document), GetParam().expected) << GetParam().text;
 }
 
-INSTANTIATE_TEST_SUITE_P(Lines, HighlightRules, ::testing::ValuesIn(s_cases));
+INSTANTIATE_TEST_SUITE_P(Lines, HighlightRules, ::testing::ValuesIn(s_cases),
+                         [](const ::testing::TestParamInfo<HighlightCase>& a_info) { return a_info.param.name; });
 
 TEST(Highlighter, OpeningAFenceRecoloursTheLinesAfterIt)
 {

@@ -169,6 +169,7 @@ void dropUrls(MdiWindow& a_window, int a_count, const QString& a_folder)
 }
 
 struct DropCase {
+    const char* name;
     int files;
     std::vector<QMessageBox::StandardButton> answers;
     int questions;
@@ -177,7 +178,7 @@ struct DropCase {
 
 void PrintTo(const DropCase& a_case, std::ostream* a_out)
 {
-    *a_out << a_case.files << " files";
+    *a_out << a_case.name;
 }
 
 class DroppedFiles : public MainWindowTest, public ::testing::WithParamInterface<DropCase> {};
@@ -198,12 +199,13 @@ TEST_P(DroppedFiles, AreOpenedWithOneQuestionAfterTheTenth)
 }
 
 const DropCase s_dropCases[] = {
-    {10, {}, 0, 10},
-    {12, {QMessageBox::Yes}, 1, 12},
-    {12, {QMessageBox::No}, 1, 10},
+    {"TenFiles", 10, {}, 0, 10},
+    {"TwelveFilesAllOpened", 12, {QMessageBox::Yes}, 1, 12},
+    {"TwelveFilesTenOpened", 12, {QMessageBox::No}, 1, 10},
 };
 
-INSTANTIATE_TEST_SUITE_P(Counts, DroppedFiles, ::testing::ValuesIn(s_dropCases));
+INSTANTIATE_TEST_SUITE_P(Counts, DroppedFiles, ::testing::ValuesIn(s_dropCases),
+                         [](const ::testing::TestParamInfo<DropCase>& a_info) { return a_info.param.name; });
 
 TEST_F(MainWindowTest, OnlyDragsCarryingAddressesAreAccepted)
 {

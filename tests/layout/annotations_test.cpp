@@ -60,6 +60,8 @@ struct LinkSpan {
     int pages;
 };
 
+void PrintTo(const LinkSpan& a_case, std::ostream* a_out) { *a_out << a_case.name; }
+
 class LinkAcrossEnds : public ::testing::TestWithParam<LinkSpan> {};
 
 // A link whose words run over a line end, or a page end, keeps its address

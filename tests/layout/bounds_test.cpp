@@ -14,6 +14,8 @@ struct ColumnSetUp {
     float gap;
 };
 
+void PrintTo(const ColumnSetUp& a_case, std::ostream* a_out) { *a_out << a_case.name; }
+
 class ColumnBounds : public ::testing::TestWithParam<ColumnSetUp> {};
 
 TEST_P(ColumnBounds, EveryWordStaysInsideItsColumn)

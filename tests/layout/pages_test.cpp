@@ -64,6 +64,8 @@ struct ClosingCase {
     int pages;
 };
 
+void PrintTo(const ClosingCase& a_case, std::ostream* a_out) { *a_out << a_case.name; }
+
 class ClosingLineEnd : public ::testing::TestWithParam<ClosingCase> {};
 
 // The last line sits on the foot of the area; the line end after it crosses

@@ -44,6 +44,8 @@ const PlacedWord kPlacedWords[] = {
     {"TextBelowPicture", "<p><img src=\"pic.png\" alt=\"Pic\" /></p><p>After</p>", "After", 60, 224, 12},
 };
 
+void PrintTo(const PlacedWord& a_case, std::ostream* a_out) { *a_out << a_case.name; }
+
 class Placement : public ::testing::TestWithParam<PlacedWord> {};
 
 TEST_P(Placement, WordLandsWhereTheLayoutPutsIt)
@@ -84,6 +86,13 @@ TEST(Placement, NestedNumberingContinuesInTheOuterList)
     PdfProbe probe(layOut("<ul><li>a<ol><li>x</li><li>y</li></ol></li><li>b</li></ul>", "nested-numbers").pdfPath);
     // The enclosing list carries on with the kind and count the nested one left.
     EXPECT_TRUE(probe.find("3."));
+}
+
+TEST(Placement, ASeparateOrderedListStartsAgainAtOne)
+{
+    PdfProbe probe(layOut("<ol><li>a</li><li>b</li></ol><p>x</p><ol><li>c</li></ol>", "two-lists").pdfPath);
+    EXPECT_EQ(probe.findAll("1.").size(), 2u);
+    EXPECT_EQ(probe.findAll("2.").size(), 1u);
 }
 
 TEST(Placement, ListsDeeperThanTheIndentTableKeepTheDeepestIndent)

@@ -39,10 +39,12 @@ QString drawSvg(const char* a_file, int* a_errors = nullptr)
 }
 
 struct PathCase {
+    const char* name;
     const char* data;
     const char* operations;
     const char* messages;
 };
+void PrintTo(const PathCase& a_case, std::ostream* a_out) { *a_out << a_case.name; }
 class SvgPathData : public ::testing::TestWithParam<PathCase> {};
 } // namespace
 
@@ -60,19 +62,20 @@ TEST_P(SvgPathData, ReadsCommandsAndArguments)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SvgPathData,
-    ::testing::Values(PathCase{"M 10 20 30 40", "M(10,20) L(30,40)", ""},
-                      PathCase{"m 10 20 l 5 5", "m(10,20) l(5,5)", ""},
-                      PathCase{"M0,0L10-5.5z", "M(0,0) L(10,-5.5) z", ""},
-                      PathCase{"M.5.5", "M(0.5,0.5)", ""},
-                      PathCase{"M 1e2 .5 C 1 2 3 4 5 6 Z", "M(100,0.5) C(1,2,3,4,5,6) Z", ""},
-                      PathCase{"L M 3 4", "M(3,4)", ""},
-                      PathCase{"M 10 L 5 5", "",
+    ::testing::Values(PathCase{"ImplicitLine", "M 10 20 30 40", "M(10,20) L(30,40)", ""},
+                      PathCase{"RelativeCommands", "m 10 20 l 5 5", "m(10,20) l(5,5)", ""},
+                      PathCase{"SignsSeparateNumbers", "M0,0L10-5.5z", "M(0,0) L(10,-5.5) z", ""},
+                      PathCase{"DotsSeparateNumbers", "M.5.5", "M(0.5,0.5)", ""},
+                      PathCase{"ExponentAndCurve", "M 1e2 .5 C 1 2 3 4 5 6 Z", "M(100,0.5) C(1,2,3,4,5,6) Z", ""},
+                      PathCase{"LineBeforeMove", "L M 3 4", "M(3,4)", ""},
+                      PathCase{"MissingNumbers", "M 10 L 5 5", "",
                                "Broken SVG path data, expecting more numbers, got: -L-\n"
                                "Broken SVG path data, expecting more numbers\n"},
-                      PathCase{"M 1 2 Z 3 M 4 5", "M(1,2)",
+                      PathCase{"NumberAfterClose", "M 1 2 Z 3 M 4 5", "M(1,2)",
                                "Broken SVG path data, expecting more numbers, got: -M-\n"
                                "Broken SVG path data, expecting more numbers\n"},
-                      PathCase{"M 1 1e400", "M(1,0)", ""}));
+                      PathCase{"HugeNumber", "M 1 1e400", "M(1,0)", ""}),
+    [](const ::testing::TestParamInfo<PathCase>& a_info) { return a_info.param.name; });
 
 TEST(SvgReader, ColoursByNameAndHexadecimal)
 {

@@ -85,13 +85,15 @@ TEST_F(PreviewTest, WithoutAutoRefreshOnlyARefreshRenders)
     MdiChild* child = newDocument("Start");
     ASSERT_TRUE(waitIdle());
     m_ui->previewAutoRefresh->setChecked(false); // the toggle itself reloads once
+    type(child, " during"); // while that reload settles
     ASSERT_TRUE(waitIdle());
+    EXPECT_FALSE(pdfText(child->tmpFileName()).contains("during")); // the settle timer reloaded nothing
     type(child, " later");
     QTest::qWait(50);
     EXPECT_FALSE(busy());
     EXPECT_FALSE(pdfText(child->tmpFileName()).contains("later"));
     m_ui->actionRefresh_Preview->trigger();
-    EXPECT_TRUE(pdfText(child->tmpFileName()).contains("Start later"));
+    EXPECT_TRUE(pdfText(child->tmpFileName()).contains("Start during later"));
 }
 
 TEST_F(PreviewTest, SwitchingDocumentsShowsEachOnesPdf)

@@ -132,6 +132,18 @@ TEST_F(TemplateFile, EditedTemplateRoundTrips)
     expectSameTemplate(back, edited);
 }
 
+TEST_F(TemplateFile, ValuesHoldingEqualsRoundTrip)
+{
+    DocTemplate first;
+    read(first, "[Label]\ntext=Total = 5\n[Image]\nfile=a=b.png\n");
+    ASSERT_EQ(first.Items().size(), 3u);
+    EXPECT_EQ(first.Items()[1].text, "Total = 5");
+    EXPECT_EQ(first.Items()[2].file, "a=b.png");
+    DocTemplate back;
+    EXPECT_EQ(read(back, written(first), "back.template"), "");
+    expectSameTemplate(back, first);
+}
+
 TEST_F(TemplateFile, HeadersSelectTheItemType)
 {
     DocTemplate headers;

@@ -149,6 +149,7 @@ TEST(Converters, EveryPairRoundTripsThroughUtf8)
 TEST(Converters, TruncatedTailsAreDropped)
 {
     EXPECT_EQ(convert(1, 2, "ab\xE2\x82"), std::string("\x00" "a\x00" "b", 4));
+    EXPECT_EQ(convert(1, 2, "ab\xE2\x82\xAC"), std::string("\x00" "a\x00" "b\x20\xAC", 6));
     EXPECT_EQ(convert(2, 4, std::string("\x00\x41\x00\x42\x00", 5)), std::string("\x41\x00\x42\x00", 4));
     EXPECT_EQ(convert(3, 5, std::string("\x00\x00\x00\x41\x00\x00", 6)), std::string("\x41\x00\x00\x00", 4));
 }
