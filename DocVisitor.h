@@ -130,6 +130,8 @@ private:
     void OutputText(const std::string& a_text);
     void OutputCurrentWord(const std::string& a_word);
     void BreakWord(const std::string& a_word);
+    void PlaceCharacters(const std::string& a_piece, char32_t& a_previous);
+    void CutPiece(const std::string& a_piece, char32_t& a_previous);
     float OutputTextHelper(const std::string& a_text, bool a_split);
     bool MarkerValue(const std::string& a_text, std::string& a_value);
     float DisplayWidth(const std::string& a_word);
