@@ -10,9 +10,6 @@
 
 namespace {
 
-// The text area of the default template on the real page.
-const double kAreaLeft = 60, kAreaRight = 535;
-
 // The text lines of the file, from the word boxes, without the closing line
 // at the foot of each page.
 std::vector<std::string> textLines(const PdfProbe& a_probe)
@@ -103,12 +100,7 @@ TEST_P(EastAsianRun, BreaksBetweenCharactersWithoutHyphens)
         for (const char* closing : {"\xE3\x80\x82", "\xE3\x80\x81", "\xEF\xBC\x8C", "\xE3\x83\xBC", "\xE3\x82\x87"})
             EXPECT_NE(line.rfind(closing, 0), 0u) << "a line starts with a closing mark: " << line;
     EXPECT_GT(lines.size(), 3u) << "the runs were broken";
-    for (const PdfProbe::Word& word : probe.words()) {
-        if (word.box.top() > 790) // the closing line at the foot of the page
-            continue;
-        EXPECT_GE(word.box.left(), kAreaLeft - 0.5) << word.text.toStdString();
-        EXPECT_LE(word.box.right(), kAreaRight + 0.5) << word.text.toStdString();
-    }
+    expectInsideTheTextArea(probe);
 }
 
 std::string repeated(const char* a_piece, int a_times)

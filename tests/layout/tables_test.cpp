@@ -87,22 +87,6 @@ TEST(Tables, APictureInACellGivesItsAltText)
     EXPECT_TRUE(baselineNear(*see, 138, 12));
 }
 
-// The text area of the default template on the real page.
-const double kAreaLeft = 60, kAreaRight = 535, kAreaBottom = 781;
-
-// Every word of the file (but the closing line) lies between the column's
-// edges, with its baseline above the bottom of the text area.
-void expectInsideTheTextArea(const PdfProbe& a_probe)
-{
-    for (const PdfProbe::Word& word : a_probe.words()) {
-        if (word.box.top() > 790) // the closing line at the foot of the page
-            continue;
-        EXPECT_GE(word.box.left(), kAreaLeft - 0.5) << word.text.toStdString() << " on page " << word.page;
-        EXPECT_LE(word.box.right(), kAreaRight + 0.5) << word.text.toStdString() << " on page " << word.page;
-        EXPECT_LE(word.box.bottom(), kAreaBottom + 0.3 * 12) << word.text.toStdString() << " on page " << word.page;
-    }
-}
-
 std::string rowsTable(int a_rows)
 {
     std::string xhtml = "<table><tr><th>Row</th><th>Value</th></tr>";
