@@ -90,6 +90,23 @@ void ShrinkColumns(std::vector<float>& a_widths, const std::vector<float>& a_wid
     }
 }
 
+float TableWidth(const std::vector<float>& a_widths, float a_margin)
+{
+    float total = 0;
+    for (float w : a_widths)
+        total += w + 2 * a_margin;
+    return total;
+}
+
+float FitScale(const std::vector<float>& a_widths, float a_margin, float a_available)
+{
+    const float total = TableWidth(a_widths, a_margin);
+    if (total <= a_available + kOverflowTolerance || a_available <= 0)
+        return 1;
+    // A hair narrower, so rounding cannot leave the sum a float step too wide.
+    return a_available / total * 0.9999f;
+}
+
 std::vector<std::string> WrapCellText(const std::string& a_text, float a_width,
                                       const std::function<float(const std::string&)>& a_measure)
 {

@@ -13,6 +13,13 @@
 // it too.
 void ShrinkColumns(std::vector<float>& a_widths, const std::vector<float>& a_widest, float a_overflow);
 
+// The width the columns take with inner margins of a_margin on each side.
+float TableWidth(const std::vector<float>& a_widths, float a_margin);
+
+// The factor by which a table of these columns and margins is set smaller
+// as a whole to take no more than a_available: 1 for a table that fits.
+float FitScale(const std::vector<float>& a_widths, float a_margin, float a_available);
+
 // The lines of a cell text set into a_width: words are kept whole where they
 // fit and joined by single blanks; a word wider than the width is cut
 // between characters. A text that fits gives itself as its one line.

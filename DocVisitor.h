@@ -69,6 +69,7 @@ private:
     struct TableLayout {
         std::vector<float> widths;
         float total = 0;
+        float scale = 1; // below 1 for a table set smaller to fit its column
         std::vector<std::vector<std::vector<std::string>>> lines;
         std::vector<size_t> rowLines;
     };
@@ -130,6 +131,8 @@ private:
     void OutputText(const std::string& a_text);
     void OutputCurrentWord(const std::string& a_word);
     void BreakWord(const std::string& a_word);
+    void PlaceCharacters(const std::string& a_piece, char32_t& a_previous);
+    void CutPiece(const std::string& a_piece, char32_t& a_previous);
     float OutputTextHelper(const std::string& a_text, bool a_split);
     bool MarkerValue(const std::string& a_text, std::string& a_value);
     float DisplayWidth(const std::string& a_word);
@@ -150,12 +153,13 @@ private:
     void OutputTable();
     float WidestWordInText(std::string& a_text, bool& a_expandable);
     void WrapTableCells(TableLayout& a_table);
-    size_t TableLinesThatFit(size_t a_lines) const;
-    void StartTableSegment();
+    size_t TableLinesThatFit(const TableLayout& a_table, size_t a_lines) const;
+    void StartTableSegment(const TableLayout& a_table);
     void DrawTableRows(const TableLayout& a_table);
     void BreakTable(const TableLayout& a_table, float& a_segmentTop);
     void DrawTablePiece(const TableLayout& a_table, size_t a_row, size_t a_first, size_t a_count);
     void CloseTableSegment(const TableLayout& a_table, float a_segmentTop);
+    static float CellMargin(const TableLayout& a_table);
     float CentringOffset(float a_total) const;
 
     DocOutputDevice* m_device;

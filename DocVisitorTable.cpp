@@ -29,18 +29,14 @@ const AlignmentEntry kAlignments[] = {
 };
 
 // A row piece of a_lines lines: one line is a row of the usual height.
-float pieceHeight(size_t a_lines)
+float pieceHeight(size_t a_lines, float a_scale)
 {
-    return kRowHeight + (a_lines > 0 ? a_lines - 1 : 0) * kLinePitch;
+    return (kRowHeight + (a_lines > 0 ? a_lines - 1 : 0) * kLinePitch) * a_scale;
 }
 
-// The width the columns take with their inner margins.
 float tableWidth(const std::vector<float>& a_widths)
 {
-    float total = 0;
-    for (float w : a_widths)
-        total += w + 2 * kCellMargin;
-    return total;
+    return TableWidth(a_widths, kCellMargin);
 }
 
 unsigned rowShade(size_t a_row)
@@ -141,6 +137,11 @@ float DocVisitor::WidestWordInText(std::string& a_text, bool& a_expandable)
     return widest;
 }
 
+float DocVisitor::CellMargin(const TableLayout& a_table)
+{
+    return kCellMargin * a_table.scale;
+}
+
 float DocVisitor::CentringOffset(float a_total) const
 {
     return m_center ? (m_right - m_left - a_total) / 2 : 0;
@@ -188,12 +189,17 @@ void DocVisitor::OutputTable()
     for (size_t i = 0; i < n; ++i)
         narrowest[i] = std::min(widest[i], kNarrowestColumn);
     ShrinkColumns(table.widths, narrowest, tableWidth(table.widths) - (m_right - m_left));
-    table.total = tableWidth(table.widths);
     WrapTableCells(table);
+    // Even the narrowest columns too wide: the table is set smaller as a
+    // whole, margins, text and rows alike, so it stays inside the column.
+    table.scale = FitScale(table.widths, kCellMargin, m_right - m_left);
+    for (float& w : table.widths)
+        w *= table.scale;
+    table.total = TableWidth(table.widths, CellMargin(table));
 
     float height = 0;
     for (size_t lines : table.rowLines)
-        height += pieceHeight(lines);
+        height += pieceHeight(lines, table.scale);
     NewLine(1);
     // A table that fits a fresh column but not the rest of this one moves
     // whole; a taller one starts here and breaks between its rows.
@@ -222,31 +228,31 @@ void DocVisitor::WrapTableCells(TableLayout& a_table)
 }
 
 // Lines of a row piece that fit above the bottom of the text area.
-size_t DocVisitor::TableLinesThatFit(size_t a_lines) const
+size_t DocVisitor::TableLinesThatFit(const TableLayout& a_table, size_t a_lines) const
 {
     size_t fit = 0;
-    while (fit < a_lines && m_y + m_top + pieceHeight(fit + 1) <= m_bottom)
+    while (fit < a_lines && m_y + m_top + pieceHeight(fit + 1, a_table.scale) <= m_bottom)
         ++fit;
     return fit;
 }
 
-void DocVisitor::StartTableSegment()
+void DocVisitor::StartTableSegment(const TableLayout& a_table)
 {
-    SetFontSize(12);
+    SetFontSize(12 * a_table.scale);
     SetPenColor(kRuling);
     SetFillColor(kBlack);
 }
 
 void DocVisitor::DrawTableRows(const TableLayout& a_table)
 {
-    StartTableSegment();
+    StartTableSegment(a_table);
     float segmentTop = m_y;
     for (size_t r = 0; r < m_tableRows.size(); ++r) {
         const size_t lines = a_table.rowLines[r];
         for (size_t first = 0; first < lines;) {
             // A row that does not fit goes whole to the next column; one
             // that does not fit a fresh column either is split where it ends.
-            const size_t count = TableLinesThatFit(lines - first);
+            const size_t count = TableLinesThatFit(a_table, lines - first);
             if (count < lines - first && m_y > segmentTop) {
                 BreakTable(a_table, segmentTop);
                 continue;
@@ -266,7 +272,7 @@ void DocVisitor::BreakTable(const TableLayout& a_table, float& a_segmentTop)
     AddPage();
     m_x = 0;
     m_y = 0;
-    StartTableSegment();
+    StartTableSegment(a_table);
     a_segmentTop = m_y;
 }
 
@@ -275,30 +281,31 @@ void DocVisitor::DrawTablePiece(const TableLayout& a_table, size_t a_row, size_t
     SetFontType(a_row == 0 ? FontType::Bold : FontType::Regular);
     DocOutputPage& page = Page();
     m_x += CentringOffset(a_table.total);
-    const float rowTop = m_top + m_y - kRowTopAboveBaseline;
+    const float margin = CellMargin(a_table);
+    const float rowTop = m_top + m_y - kRowTopAboveBaseline * a_table.scale;
     page.drawLine(m_left + m_x, rowTop, m_left + m_x + a_table.total, rowTop);
     SetAlpha(0.7f);
     SetFillColor(rowShade(a_row));
-    page.drawRect(m_left + m_x, rowTop, a_table.total, pieceHeight(a_count));
+    page.drawRect(m_left + m_x, rowTop, a_table.total, pieceHeight(a_count, a_table.scale));
     SetFillColor(kBlack);
     SetAlpha(1);
     const std::vector<TD>& cells = m_tableRows[a_row];
     for (size_t i = 0; i < cells.size(); ++i) {
         const std::vector<std::string>& lines = a_table.lines[a_row][i];
-        const float cw = a_table.widths[i] + 2 * kCellMargin;
+        const float cw = a_table.widths[i] + 2 * margin;
         for (size_t j = a_first; j < lines.size() && j < a_first + a_count; ++j) {
             const float tw = TextWidth(lines[j]);
-            float x = m_left + m_x + kCellMargin;
+            float x = m_left + m_x + margin;
             if (cells[i].alignment == 1)
                 x = m_left + m_x + (cw - tw) / 2;
             else if (cells[i].alignment == 2)
-                x = m_left + m_x + cw - tw - kCellMargin;
-            page.drawText(x, m_top + m_y + (j - a_first) * kLinePitch, lines[j].c_str());
+                x = m_left + m_x + cw - tw - margin;
+            page.drawText(x, m_top + m_y + (j - a_first) * kLinePitch * a_table.scale, lines[j].c_str());
         }
         m_x += cw;
     }
     m_x = 0;
-    m_y += pieceHeight(a_count);
+    m_y += pieceHeight(a_count, a_table.scale);
 }
 
 // The closing line below the rows drawn since a_segmentTop, and the
@@ -307,12 +314,12 @@ void DocVisitor::CloseTableSegment(const TableLayout& a_table, float a_segmentTo
 {
     DocOutputPage& page = Page();
     m_x = CentringOffset(a_table.total);
-    const float bottom = m_top + m_y - kRowTopAboveBaseline;
+    const float bottom = m_top + m_y - kRowTopAboveBaseline * a_table.scale;
     page.drawLine(m_left + m_x, bottom, m_left + m_x + a_table.total, bottom);
-    const float top = m_top + a_segmentTop - kRowTopAboveBaseline;
+    const float top = m_top + a_segmentTop - kRowTopAboveBaseline * a_table.scale;
     for (float w : a_table.widths) {
         page.drawLine(m_left + m_x, top, m_left + m_x, bottom);
-        m_x += w + 2 * kCellMargin;
+        m_x += w + 2 * CellMargin(a_table);
     }
     page.drawLine(m_left + m_x, top, m_left + m_x, bottom);
     m_x = 0;

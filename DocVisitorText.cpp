@@ -1,5 +1,6 @@
 // Running text: words, wrapping, markers, task boxes and recorded drawing.
 #include "DocVisitor.h"
+#include "DocWordBreaks.h"
 #include "StringUtils.h"
 
 #include <algorithm>
@@ -141,23 +142,53 @@ void DocVisitor::OutputCurrentWord(const std::string& a_word)
 
 void DocVisitor::BreakWord(const std::string& a_word)
 {
+    // East Asian text breaks between its pieces without a hyphen; a piece
+    // is placed whole, so a mark that may not start a line stays with the
+    // character before it.
+    char32_t previous = 0;
+    for (const std::string& piece : WordPieces(a_word)) {
+        const float w = TextWidth(piece);
+        if (m_left + w + m_x >= m_right && m_left + LineStartX() + w < m_right)
+            NewLine(1);
+        if (m_left + w + m_x < m_right)
+            PlaceCharacters(piece, previous);
+        else
+            CutPiece(piece, previous);
+    }
+    m_x += TextWidth(" ");
+}
+
+void DocVisitor::PlaceCharacters(const std::string& a_piece, char32_t& a_previous)
+{
+    for (size_t i = 0; i < a_piece.size();) {
+        const size_t n = utf8CharLength(a_piece, i);
+        a_previous = CodePointAt(a_piece, i);
+        m_x += OutputTextHelper(a_piece.substr(i, n), true);
+        i += n;
+    }
+}
+
+void DocVisitor::CutPiece(const std::string& a_piece, char32_t& a_previous)
+{
     // Whole characters only: a cut inside a UTF-8 sequence would garble it.
-    // A hyphen only follows a piece of the word on the same line.
+    // Latin letters take a hyphen when the line ends between them, and only
+    // after a piece of the word on the same line.
     const float hyphen = TextWidth("-");
-    bool pieceOnLine = false;
-    for (size_t i = 0; i < a_word.size();) {
-        const size_t n = utf8CharLength(a_word, i);
-        const std::string character = a_word.substr(i, n);
-        if (m_x > LineStartX() && m_left + TextWidth(character) + hyphen + m_x >= m_right) {
-            if (pieceOnLine)
+    for (size_t i = 0; i < a_piece.size();) {
+        const size_t n = utf8CharLength(a_piece, i);
+        const std::string character = a_piece.substr(i, n);
+        const char32_t cp = CodePointAt(a_piece, i);
+        const bool eastAsian = a_previous != 0 && (IsEastAsian(a_previous) || IsEastAsian(cp));
+        const float mark = eastAsian ? 0 : hyphen;
+        if (m_x > LineStartX() && m_left + TextWidth(character) + mark + m_x >= m_right) {
+            if (a_previous != 0 && !eastAsian)
                 OutputTextHelper("-", true);
             NewLine(1);
         }
         m_x += OutputTextHelper(character, true);
-        pieceOnLine = true;
+        a_previous = cp;
         i += n;
     }
-    m_x += TextWidth(" ");
 }
 
 bool DocVisitor::MarkerValue(const std::string& a_text, std::string& a_value)

@@ -68,3 +68,17 @@ bool baselineNear(const PdfProbe::Word& a_word, float a_baseline, float a_size)
     return a_word.box.top() < a_baseline - 0.4f * a_size && a_word.box.bottom() > a_baseline &&
            a_word.box.bottom() < a_baseline + 0.4f * a_size;
 }
+
+// The text area of the default template on the real page.
+const double kAreaLeft = 60, kAreaRight = 535, kAreaBottom = 781;
+
+void expectInsideTheTextArea(const PdfProbe& a_probe)
+{
+    for (const PdfProbe::Word& word : a_probe.words()) {
+        if (word.box.top() > 790) // the closing line at the foot of the page
+            continue;
+        EXPECT_GE(word.box.left(), kAreaLeft - 0.5) << word.text.toStdString() << " on page " << word.page;
+        EXPECT_LE(word.box.right(), kAreaRight + 0.5) << word.text.toStdString() << " on page " << word.page;
+        EXPECT_LE(word.box.bottom(), kAreaBottom + 0.3 * 12) << word.text.toStdString() << " on page " << word.page;
+    }
+}

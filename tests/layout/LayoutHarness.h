@@ -27,3 +27,8 @@ std::string layoutFixture(const char* a_fileName);
 // Where a baseline lies, read from a word's box: poppler's boxes reach from
 // the ascent to the descent of the face, so the baseline is near the bottom.
 bool baselineNear(const PdfProbe::Word& a_word, float a_baseline, float a_size);
+
+// Every word of the file (but the closing line) lies between the column's
+// edges of the default template, with its baseline above the bottom of the
+// text area.
+void expectInsideTheTextArea(const PdfProbe& a_probe);

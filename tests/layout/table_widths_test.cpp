@@ -76,4 +76,41 @@ INSTANTIATE_TEST_SUITE_P(
                       WrapCase{"AnEmptyCellHasOneEmptyLine", "", 3, {""}}),
     [](const ::testing::TestParamInfo<WrapCase>& a_info) { return a_info.param.name; });
 
+struct FitCase {
+    const char* name;
+    std::vector<float> widths;
+    float margin;
+    float available;
+    bool scaled;
+};
+
+void PrintTo(const FitCase& a_case, std::ostream* a_out) { *a_out << a_case.name; }
+
+class Fitting : public ::testing::TestWithParam<FitCase> {};
+
+TEST_P(Fitting, SetsATooWideTableSmallerUntilItFits)
+{
+    const FitCase& c = GetParam();
+    const float scale = FitScale(c.widths, c.margin, c.available);
+    if (!c.scaled) {
+        EXPECT_EQ(scale, 1.0f);
+        return;
+    }
+    std::vector<float> widths = c.widths;
+    for (float& w : widths)
+        w *= scale;
+    const float total = TableWidth(widths, c.margin * scale);
+    EXPECT_LE(total, c.available);
+    EXPECT_GT(total, 0.999f * c.available) << "no narrower than it must be";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Columns, Fitting,
+    ::testing::Values(FitCase{"AFittingTableKeepsItsSize", {100, 200}, 7.5f, 475, false},
+                      FitCase{"WithinTheTolerance", {230, 230}, 7.5f, 489.995f, false},
+                      FitCase{"MarginsAloneTooWide", std::vector<float>(100, 0), 7.5f, 475.276f, true},
+                      FitCase{"HundredNarrowColumns", std::vector<float>(100, 14), 7.5f, 475.276f, true},
+                      FitCase{"JustTooWide", {240, 240}, 7.5f, 475, true}),
+    [](const ::testing::TestParamInfo<FitCase>& a_info) { return a_info.param.name; });
+
 } // namespace

@@ -87,22 +87,6 @@ TEST(Tables, APictureInACellGivesItsAltText)
     EXPECT_TRUE(baselineNear(*see, 138, 12));
 }
 
-// The text area of the default template on the real page.
-const double kAreaLeft = 60, kAreaRight = 535, kAreaBottom = 781;
-
-// Every word of the file (but the closing line) lies between the column's
-// edges, with its baseline above the bottom of the text area.
-void expectInsideTheTextArea(const PdfProbe& a_probe)
-{
-    for (const PdfProbe::Word& word : a_probe.words()) {
-        if (word.box.top() > 790) // the closing line at the foot of the page
-            continue;
-        EXPECT_GE(word.box.left(), kAreaLeft - 0.5) << word.text.toStdString() << " on page " << word.page;
-        EXPECT_LE(word.box.right(), kAreaRight + 0.5) << word.text.toStdString() << " on page " << word.page;
-        EXPECT_LE(word.box.bottom(), kAreaBottom + 0.3 * 12) << word.text.toStdString() << " on page " << word.page;
-    }
-}
-
 std::string rowsTable(int a_rows)
 {
     std::string xhtml = "<table><tr><th>Row</th><th>Value</th></tr>";
@@ -156,5 +140,54 @@ TEST(Tables, CellTextWiderThanItsColumnWrapsInsideIt)
     EXPECT_GT(next->box.top(), lastWord->box.bottom()) << "the row grew";
     expectInsideTheTextArea(probe);
 }
+
+// Cells of at most three characters: none is cut, each stays one word.
+QString wideCell(int a_row, int a_column)
+{
+    return QString("%1%2").arg(QChar("hab"[a_row % 3])).arg(a_column);
+}
+
+std::string wideTable(int a_columns, int a_rows)
+{
+    std::string xhtml = "<table>";
+    for (int r = 0; r < a_rows; ++r) {
+        xhtml += "<tr>";
+        for (int c = 0; c < a_columns; ++c)
+            xhtml += "<td>" + wideCell(r, c).toStdString() + "</td>";
+        xhtml += "</tr>";
+    }
+    return xhtml + "</table><p>After</p>";
+}
+
+struct WideCase {
+    const char* name;
+    int columns;
+    int rows;
+};
+
+void PrintTo(const WideCase& a_case, std::ostream* a_out) { *a_out << a_case.name; }
+
+class WideTable : public ::testing::TestWithParam<WideCase> {};
+
+TEST_P(WideTable, FitsTheColumnWithEveryCell)
+{
+    const WideCase& c = GetParam();
+    const LayoutRun run = layOut(wideTable(c.columns, c.rows), QString("table-wide-") + c.name);
+    ASSERT_EQ(run.saveStatus, 0);
+    PdfProbe probe(run.pdfPath);
+    std::map<QString, int> seen;
+    for (const PdfProbe::Word& word : probe.words())
+        ++seen[word.text];
+    for (int r = 0; r < c.rows; ++r)
+        for (int i = 0; i < c.columns; ++i)
+            EXPECT_EQ(seen[wideCell(r, i)], 1) << wideCell(r, i).toStdString();
+    EXPECT_EQ(seen["After"], 1);
+    expectInsideTheTextArea(probe);
+}
+
+INSTANTIATE_TEST_SUITE_P(Layout, WideTable,
+                         ::testing::Values(WideCase{"HundredColumns", 100, 3}, WideCase{"ThirtyColumns", 30, 3},
+                                           WideCase{"JustTooWide", 16, 2}),
+                         [](const ::testing::TestParamInfo<WideCase>& a_info) { return a_info.param.name; });
 
 } // namespace
