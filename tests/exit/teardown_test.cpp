@@ -41,4 +41,29 @@ TEST_F(MainWindowTest, TheEventLogModelIsDestroyedOnceBeforeItsView)
     EXPECT_EQ(destroyed, 1);
     EXPECT_TRUE(viewAlive);
 }
+// The logger and the event-log model go first, then every dialog and the
+// main window, last declared first.
+TEST_F(MainWindowTest, TheContextEndsItsWindowsInReverseOrderOfDeclaration)
+{
+    QStringList ended;
+    const QList<QPair<QObject*, QString>> members = {
+        {&m_context->aboutDialog, QStringLiteral("about")},
+        {&m_context->checkUpdatesDialog, QStringLiteral("updates")},
+        {&m_context->mainWindow, QStringLiteral("main window")},
+        {&m_context->helpDialog, QStringLiteral("help")},
+        {&m_context->newProjectWizardDialog, QStringLiteral("new project")},
+        {&m_context->paletteEditorDialog, QStringLiteral("palette editor")},
+        {&m_context->sendBugReportDialog, QStringLiteral("bug report")},
+        {&m_context->settingsDialog, QStringLiteral("settings")},
+        {&m_context->colorPicker, QStringLiteral("scheme picker")},
+        {&m_context->logTableModel, QStringLiteral("event-log model")},
+    };
+    for (const auto& member : members)
+        QObject::connect(member.first, &QObject::destroyed, [&ended, name = member.second] { ended << name; });
+    destroyWindow();
+    QStringList expected;
+    for (const auto& member : members)
+        expected.prepend(member.second);
+    EXPECT_EQ(ended, expected);
+}
 } // namespace
