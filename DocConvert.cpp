@@ -164,6 +164,7 @@ int DocConvert::OutputPDF(const char* a_templatePath, const char* a_outputPath, 
         return R_Failure;
     }
     DocOutputDevice& device = m_pimpl->device();
+    device.setPreview(a_noPassword);
     const bool readable = ConvertHTMLToPDF(a_templatePath, *m_pimpl->html, device, m_pimpl->error);
     device.setAuthor(valueOf(metaData, "author"));
     device.setTitle(valueOf(metaData, "title"), valueOf(metaData, "subtitle"));

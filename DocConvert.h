@@ -40,8 +40,9 @@ public:
     // The XHTML bytes, not terminated, valid until the next Convert.
     void GetHTMLData(const char*& a_data, size_t& a_length) const;
     int OutputHTML(const char* a_path);
-    // Lays the XHTML out and saves it; 0 when saved. a_noPassword leaves the
-    // PDF unprotected whatever the block says.
+    // Lays the XHTML out and saves it; 0 when saved. a_noPassword makes the
+    // preview's PDF: unprotected whatever the block says, and compressed for
+    // speed rather than size.
     int OutputPDF(const char* a_templatePath, const char* a_outputPath, bool a_noPassword);
     int GetPDFData(unsigned char* a_buffer, uint32_t& a_length);
     // Why the last OutputPDF or OutputHTML failed, for the user; empty after success.

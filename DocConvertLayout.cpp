@@ -14,7 +14,8 @@
 
 namespace {
 
-const size_t kPieceBytes = 1 << 20;
+// A piece's tree is some eight times its text.
+const size_t kPieceBytes = 1 << 18;
 
 // White space stays as written so that code lines and blanks reach the
 // layout unchanged; TinyXML's setting is process-wide. a_row is the row of

@@ -1,9 +1,11 @@
 #include "DocFontFiles.h"
+#include "DocFontCache.h"
 
 #include <QSettings>
 #include <fontconfig/fontconfig.h>
+#include <algorithm>
 #include <cstdio>
-#include <memory>
+#include <cstdlib>
 #include <set>
 
 namespace {
@@ -66,6 +68,27 @@ bool isUsable(FcPattern* a_font, char32_t a_sample)
     return FcPatternGetCharSet(a_font, FC_CHARSET, 0, &chars) == FcResultMatch && FcCharSetHasChar(chars, a_sample);
 }
 
+// The character set as ranges, read page by page (256 characters each).
+std::shared_ptr<const DocCharRanges> rangesOf(const FcCharSet* a_chars)
+{
+    auto ranges = std::make_shared<DocCharRanges>();
+    FcChar32 map[FC_CHARSET_MAP_SIZE];
+    FcChar32 next = 0;
+    for (FcChar32 base = FcCharSetFirstPage(a_chars, map, &next); base != FC_CHARSET_DONE;
+         base = FcCharSetNextPage(a_chars, map, &next)) {
+        for (FcChar32 bit = 0; bit < 32 * FC_CHARSET_MAP_SIZE; bit++) {
+            if (!(map[bit / 32] & (FcChar32(1) << (bit % 32))))
+                continue;
+            const char32_t code = char32_t(base + bit);
+            if (!ranges->empty() && ranges->back().second + 1 == code)
+                ranges->back().second = code;
+            else
+                ranges->emplace_back(code, code);
+        }
+    }
+    return ranges;
+}
+
 // The best installed font for the pattern whose file is not taken.
 DocFontFile lookUp(const std::string& a_pattern, char32_t a_sample, const std::set<std::string>& a_taken)
 {
@@ -91,8 +114,7 @@ DocFontFile lookUp(const std::string& a_pattern, char32_t a_sample, const std::s
         found.face = index;
         FcCharSet* chars = nullptr;
         FcPatternGetCharSet(font, FC_CHARSET, 0, &chars);
-        std::shared_ptr<FcCharSet> set(FcCharSetCopy(chars), FcCharSetDestroy);
-        found.mayHave = [set](char32_t a_char) { return FcCharSetHasChar(set.get(), a_char) == FcTrue; };
+        found.coverage = rangesOf(chars);
         return found;
     }
     return found;
@@ -145,8 +167,7 @@ DocFontFiles resolveAll(const std::vector<std::string>& a_values)
     std::set<std::string> none, taken;
     size_t value = 0;
     for (const FontRole& role : kFaces) {
-        files.faces.push_back(resolve(role, a_values[value], none));
-        reportMissing(files.faces.back(), a_values[value++]);
+        files.faces.push_back(resolve(role, a_values[value++], none));
         taken.insert(files.faces.back().path);
     }
     // The consulted end of the chain chooses first.
@@ -155,10 +176,71 @@ DocFontFiles resolveAll(const std::vector<std::string>& a_values)
     for (size_t i = count; i-- > 0;) {
         const std::string& setting = a_values[value + i];
         files.chain[i] = resolve(kChain[i], setting, taken);
-        reportMissing(files.chain[i], setting);
         if (!files.chain[i].path.empty())
             taken.insert(files.chain[i].path);
     }
+    return files;
+}
+
+// What fontconfig read, and the chosen files: a change to any of them makes
+// the kept resolution stale.
+std::vector<std::string> watchedPaths(const DocFontFiles& a_files)
+{
+    std::vector<std::string> paths;
+    FcConfig* config = FcConfigGetCurrent();
+    for (FcStrList* list : {FcConfigGetConfigFiles(config), FcConfigGetConfigDirs(config),
+                            FcConfigGetFontDirs(config), FcConfigGetCacheDirs(config)}) {
+        while (FcChar8* path = list ? FcStrListNext(list) : nullptr)
+            paths.emplace_back(reinterpret_cast<const char*>(path));
+        FcStrListDone(list);
+    }
+    // Configuration and fonts of the user that may appear later.
+    const char* home = std::getenv("HOME");
+    const char* config_home = std::getenv("XDG_CONFIG_HOME");
+    const char* data_home = std::getenv("XDG_DATA_HOME");
+    const std::string user = home ? home : "";
+    const std::string configs = config_home && *config_home ? config_home : user + "/.config";
+    const std::string data = data_home && *data_home ? data_home : user + "/.local/share";
+    for (const std::string& path : {configs + "/fontconfig", configs + "/fontconfig/fonts.conf",
+                                    configs + "/fontconfig/conf.d", data + "/fonts", user + "/.fonts",
+                                    user + "/.fonts.conf", user + "/.fonts.conf.d"})
+        paths.push_back(path);
+    for (const auto* list : {&a_files.faces, &a_files.chain})
+        for (const DocFontFile& file : *list)
+            if (!file.path.empty())
+                paths.push_back(file.path);
+    return paths;
+}
+
+void reportAllMissing(const DocFontFiles& a_files, const std::vector<std::string>& a_values)
+{
+    for (size_t i = 0; i < a_files.faces.size(); i++)
+        reportMissing(a_files.faces[i], a_values[i]);
+    for (size_t i = a_files.chain.size(); i-- > 0;)
+        reportMissing(a_files.chain[i], a_values[a_files.faces.size() + i]);
+}
+
+bool fitsRoles(const DocFontFiles& a_files)
+{
+    const size_t faces = sizeof kFaces / sizeof kFaces[0], chain = sizeof kChain / sizeof kChain[0];
+    if (a_files.faces.size() != faces || a_files.chain.size() != chain)
+        return false;
+    for (size_t i = 0; i < faces; i++)
+        if (a_files.faces[i].role != kFaces[i].role)
+            return false;
+    for (size_t i = 0; i < chain; i++)
+        if (a_files.chain[i].role != kChain[i].role)
+            return false;
+    return true;
+}
+
+DocFontFiles resolveOrRecall(const std::vector<std::string>& a_values)
+{
+    DocFontFiles files;
+    if (readCachedFontFiles(a_values, files) && fitsRoles(files))
+        return files;
+    files = resolveAll(a_values);
+    writeCachedFontFiles(a_values, files, watchedPaths(files));
     return files;
 }
 
@@ -179,7 +261,8 @@ const DocFontFiles& documentFontFiles()
     const std::vector<std::string> values = settingValues();
     Cache& cached = cache();
     if (!cached.valid || cached.values != values) {
-        cached.files = resolveAll(values);
+        cached.files = resolveOrRecall(values);
+        reportAllMissing(cached.files, values);
         cached.values = values;
         cached.valid = true;
     }
@@ -187,3 +270,14 @@ const DocFontFiles& documentFontFiles()
 }
 
 void forgetDocumentFontFiles() { cache().valid = false; }
+
+bool DocFontFile::mayHave(char32_t a_char) const
+{
+    if (!coverage)
+        return true;
+    const auto after = std::upper_bound(coverage->begin(), coverage->end(), a_char,
+                                        [](char32_t a_code, const std::pair<char32_t, char32_t>& a_range) {
+                                            return a_code < a_range.first;
+                                        });
+    return after != coverage->begin() && a_char <= (after - 1)->second;
+}

@@ -19,6 +19,9 @@ const char kUserPasswordDefault[] = "vado";
 // Page contents are mostly text operators: zlib's default level makes them
 // hardly smaller than this one, at twice the time.
 const int kContentsDeflateLevel = 6;
+// The preview's pages: some 40% larger than at the default, in a third of
+// the time.
+const int kPreviewDeflateLevel = 1;
 
 // libharu hands its error callback three arguments; the device's callbacks
 // take the place in the library as well, which libharu does not tell.
@@ -100,7 +103,7 @@ bool fileExists(const char* a_path)
 }
 
 DocDocument::DocDocument(DocOutputDevice* a_device, DocErrorHandler a_handler)
-    : device(a_device), handler(a_handler)
+    : contentsLevel(kContentsDeflateLevel), device(a_device), handler(a_handler)
 {
 }
 
@@ -140,7 +143,7 @@ HPDF_Font DocDocument::font(FontType a_type)
 
 void DocDocument::finishPage(HPDF_Page a_page)
 {
-    if (usable() && HPDFX_Page_CompressContents(a_page, kContentsDeflateLevel) != HPDF_OK)
+    if (usable() && HPDFX_Page_CompressContents(a_page, contentsLevel) != HPDF_OK)
         recover(); // the page stays as it is and is compressed on save
 }
 
@@ -161,6 +164,14 @@ HPDF_ExtGState DocDocument::alphaState(float a_strokeAlpha, float a_fillAlpha)
     return state;
 }
 
+void DocOutputDevice::Pimpl::applyCompression()
+{
+    // Pictures are compressed in either case: unpacked they are many times
+    // larger, and their decoding is no saving for the reader.
+    HPDF_SetCompressionMode(document->pdf, preview ? HPDF_COMP_TEXT | HPDF_COMP_IMAGE : HPDF_COMP_ALL);
+    document->contentsLevel = preview ? kPreviewDeflateLevel : kContentsDeflateLevel;
+}
+
 bool DocOutputDevice::Pimpl::setUp()
 {
     HPDF_Doc pdf = document->pdf;
@@ -175,7 +186,7 @@ bool DocOutputDevice::Pimpl::setUp()
     if (!setInfo(pdf, HPDF_INFO_PRODUCER, "Tarnivelle PDF Generator", "producer") ||
         !setInfo(pdf, HPDF_INFO_CREATOR, "Tarnivelle", "creator"))
         return false;
-    HPDF_SetCompressionMode(pdf, HPDF_COMP_ALL);
+    applyCompression();
     loadDocumentFonts(*document, kEncoding);
     return document->usable();
 }
@@ -222,6 +233,13 @@ void DocOutputDevice::setTitle(const std::string& a_title, const std::string& a_
         setInfo(m->document->pdf, HPDF_INFO_TITLE, a_title, "title");
     if (!a_subject.empty())
         setInfo(m->document->pdf, HPDF_INFO_SUBJECT, a_subject, "subtitle/subject");
+}
+
+void DocOutputDevice::setPreview(bool a_preview)
+{
+    m->preview = a_preview;
+    if (m->document->pdf)
+        m->applyCompression();
 }
 
 void DocOutputDevice::setPassword(const std::string& a_password)

@@ -53,6 +53,10 @@ public:
     void setTitle(const std::string& a_title, const std::string& a_subject);
     // Owner password; the open password is the setting "PdfUserPassword".
     void setPassword(const std::string& a_password);
+    // A document only shown on the screen is compressed for speed, not
+    // size: its pages at zlib's fastest level and its font files not at
+    // all. Applies to this document's pages still to come and to later ones.
+    void setPreview(bool a_preview);
 
     // Saves to the file; a null path saves nothing and gives 0.
     HPDF_STATUS finalize(const char* a_path);

@@ -30,7 +30,7 @@ const char* loadFontDef(DocDocument& a_doc, const DocFontFile& a_file)
 HPDF_BOOL slotMayHave(void* a_slot, HPDFX_UCS4 a_char)
 {
     const DocFontFile& file = static_cast<DocFontSlot*>(a_slot)->file;
-    return !file.path.empty() && (!file.mayHave || file.mayHave(char32_t(a_char))) ? HPDF_TRUE : HPDF_FALSE;
+    return !file.path.empty() && file.mayHave(char32_t(a_char)) ? HPDF_TRUE : HPDF_FALSE;
 }
 
 const char* slotLoad(void* a_slot) { return static_cast<DocFontSlot*>(a_slot)->load(); }

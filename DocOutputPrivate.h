@@ -46,6 +46,8 @@ struct DocDocument {
     void finishPage(HPDF_Page a_page);
 
     HPDF_Doc pdf = nullptr;
+    // zlib's level for finished pages' contents.
+    int contentsLevel;
     DocOutputDevice* device;
     DocErrorHandler handler;
     HPDF_Font fonts[FontTypeCount] = {};
@@ -75,9 +77,11 @@ struct DocOutputDevice::Pimpl {
     std::shared_ptr<DocDocument> document;
     DocErrorHandler errorHandler;
     std::map<std::string, HPDF_Image> images;
+    bool preview = false;
 
     // Steps of a fresh document; false (with the message) stops the reset.
     bool setUp();
+    void applyCompression();
 };
 
 struct DocOutputPage::Pimpl {

@@ -148,14 +148,20 @@ std::string markdownToXhtml(const std::string& a_markdown) { return markdownToXh
 
 std::string markdownToXhtml(const std::string& a_markdown, size_t a_pieceBytes)
 {
-    const std::string source = nestedContents(MarkdownSource::sanitize(a_markdown));
     std::string xhtml;
-    xhtml.reserve(source.size() + source.size() / 4 + 64);
-    const std::vector<size_t> starts = source.size() > a_pieceBytes ? pieceStarts(source, a_pieceBytes)
-                                                                    : std::vector<size_t>{0};
-    for (size_t i = 0; i < starts.size(); ++i) {
-        const size_t end = i + 1 < starts.size() ? starts[i + 1] : source.size();
-        appendXhtml(source.substr(starts[i], end - starts[i]), xhtml);
+    {
+        const std::string source = nestedContents(MarkdownSource::sanitize(a_markdown));
+        xhtml.reserve(source.size() + source.size() / 4 + 64);
+        const std::vector<size_t> starts = source.size() > a_pieceBytes ? pieceStarts(source, a_pieceBytes)
+                                                                        : std::vector<size_t>{0};
+        for (size_t i = 0; i < starts.size(); ++i) {
+            const size_t end = i + 1 < starts.size() ? starts[i + 1] : source.size();
+            appendXhtml(source.substr(starts[i], end - starts[i]), xhtml);
+        }
     }
+    // A text that outgrew the guess has up to twice its size reserved, kept
+    // as long as the conversion; the source is gone by now to make room.
+    if (xhtml.capacity() - xhtml.size() > xhtml.size() / 8)
+        xhtml.shrink_to_fit();
     return xhtml;
 }

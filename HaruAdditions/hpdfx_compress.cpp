@@ -73,10 +73,19 @@ HPDF_STATUS HPDFX_Page_CompressContents(HPDF_Page page, int level)
     std::vector<HPDF_BYTE> packed;
     if (!deflateStream(contents->stream, level, packed))
         return HPDF_OK; // the library compresses it on save as usual
-    HPDF_MemStream_FreeData(contents->stream);
-    HPDF_STATUS ret = HPDF_Stream_Write(contents->stream, packed.data(), HPDF_UINT(packed.size()));
-    if (ret != HPDF_OK)
+    // A stream of one block of the packed size: the library's blocks are
+    // of a fixed size, and a document holds every page until it is saved.
+    HPDF_Stream exact = HPDF_MemStream_New(contents->mmgr, HPDF_UINT(packed.empty() ? 1 : packed.size()));
+    if (!exact)
+        return HPDF_Error_GetCode(contents->error);
+    HPDF_STATUS ret = HPDF_Stream_Write(exact, packed.data(), HPDF_UINT(packed.size()));
+    if (ret != HPDF_OK) {
+        HPDF_Stream_Free(exact);
         return ret;
+    }
+    HPDF_Stream_Free(contents->stream);
+    contents->stream = exact;
+    attr->stream = exact;
     contents->filter &= ~HPDF_UINT(HPDF_STREAM_FILTER_FLATE_DECODE);
     contents->write_fn = writeFlateFilter;
     return HPDF_OK;

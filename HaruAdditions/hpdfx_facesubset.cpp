@@ -10,8 +10,11 @@
 #include <hb-subset.h>
 #include <hb.h>
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
+#include <sys/mman.h>
+#include <sys/stat.h>
 
 namespace hpdfx {
 namespace {
@@ -35,43 +38,82 @@ HPDF_UINT32 bigEndian32(const HPDF_BYTE* a_bytes)
            a_bytes[3];
 }
 
-bool readWholeFile(HPDF_Stream a_stream, std::vector<HPDF_BYTE>& a_file)
+// The face file's bytes: mapped from the file the library keeps open for
+// embedding, so that only the pages the subsetter reads are touched; read
+// whole when the stream is not a file.
+struct FontBytes {
+    const HPDF_BYTE* data = nullptr;
+    size_t size = 0;
+    void* mapped = nullptr;
+    std::vector<HPDF_BYTE> copy;
+    ~FontBytes()
+    {
+        if (mapped)
+            munmap(mapped, size);
+    }
+};
+
+bool mapFile(HPDF_Stream a_stream, FontBytes& a_bytes)
 {
-    if (!a_stream || HPDF_Stream_Seek(a_stream, 0, HPDF_SEEK_SET) != HPDF_OK)
+    if (a_stream->type != HPDF_STREAM_FILE || !a_stream->attr)
+        return false;
+    const int fd = fileno(static_cast<FILE*>(a_stream->attr));
+    struct stat status;
+    if (fd < 0 || fstat(fd, &status) != 0 || status.st_size <= 0 ||
+        HPDF_UINT32(status.st_size) != HPDF_Stream_Size(a_stream))
+        return false;
+    void* mapped = mmap(nullptr, size_t(status.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+    if (mapped == MAP_FAILED)
+        return false;
+    a_bytes.mapped = mapped;
+    a_bytes.size = size_t(status.st_size);
+    a_bytes.data = static_cast<const HPDF_BYTE*>(mapped);
+    return true;
+}
+
+bool readWholeFile(HPDF_Stream a_stream, FontBytes& a_bytes)
+{
+    if (!a_stream)
+        return false;
+    if (mapFile(a_stream, a_bytes))
+        return true;
+    if (HPDF_Stream_Seek(a_stream, 0, HPDF_SEEK_SET) != HPDF_OK)
         return false;
     HPDF_UINT size = HPDF_Stream_Size(a_stream);
-    a_file.resize(size);
-    if (size == 0 || HPDF_Stream_Read(a_stream, a_file.data(), &size) != HPDF_OK)
+    a_bytes.copy.resize(size);
+    if (size == 0 || HPDF_Stream_Read(a_stream, a_bytes.copy.data(), &size) != HPDF_OK)
         return false;
-    return size == a_file.size();
+    a_bytes.data = a_bytes.copy.data();
+    a_bytes.size = a_bytes.copy.size();
+    return size == a_bytes.copy.size();
 }
 
 // The offset of a table in the directory at a_at, 0 when it has none.
-HPDF_UINT32 tableOffset(const std::vector<HPDF_BYTE>& a_file, size_t a_at, const char* a_tag)
+HPDF_UINT32 tableOffset(const FontBytes& a_file, size_t a_at, const char* a_tag)
 {
-    if (a_at + 12 > a_file.size())
+    if (a_at + 12 > a_file.size)
         return 0;
-    const unsigned count = (unsigned(a_file[a_at + 4]) << 8) | a_file[a_at + 5];
-    for (size_t i = 0, entry = a_at + 12; i < count && entry + 16 <= a_file.size(); i++, entry += 16)
-        if (std::memcmp(&a_file[entry], a_tag, 4) == 0)
-            return bigEndian32(&a_file[entry + 8]);
+    const unsigned count = (unsigned(a_file.data[a_at + 4]) << 8) | a_file.data[a_at + 5];
+    for (size_t i = 0, entry = a_at + 12; i < count && entry + 16 <= a_file.size; i++, entry += 16)
+        if (std::memcmp(&a_file.data[entry], a_tag, 4) == 0)
+            return bigEndian32(&a_file.data[entry + 8]);
     return 0;
 }
 
 // The index of the face the library read: the one whose 'head' table lies
 // where the library's does (0 for a lone face).
-bool faceIndex(const std::vector<HPDF_BYTE>& a_file, HPDF_TTFontDefAttr a_attr, unsigned& a_index)
+bool faceIndex(const FontBytes& a_file, HPDF_TTFontDefAttr a_attr, unsigned& a_index)
 {
     a_index = 0;
-    if (a_file.size() < 12 || std::memcmp(a_file.data(), "ttcf", 4) != 0)
+    if (a_file.size < 12 || std::memcmp(a_file.data, "ttcf", 4) != 0)
         return true;
     HPDF_UINT32 head = 0;
     for (HPDF_UINT i = 0; i < a_attr->offset_tbl.num_tables && a_attr->offset_tbl.table; i++)
         if (std::memcmp(a_attr->offset_tbl.table[i].tag, "head", 4) == 0)
             head = a_attr->offset_tbl.table[i].offset;
-    const HPDF_UINT32 faces = bigEndian32(&a_file[8]);
-    for (HPDF_UINT32 i = 0; i < faces && 16 + 4 * size_t(i) <= a_file.size(); i++) {
-        if (head != 0 && tableOffset(a_file, bigEndian32(&a_file[12 + 4 * size_t(i)]), "head") == head) {
+    const HPDF_UINT32 faces = bigEndian32(&a_file.data[8]);
+    for (HPDF_UINT32 i = 0; i < faces && 16 + 4 * size_t(i) <= a_file.size; i++) {
+        if (head != 0 && tableOffset(a_file, bigEndian32(&a_file.data[12 + 4 * size_t(i)]), "head") == head) {
             a_index = i;
             return true;
         }
@@ -138,12 +180,12 @@ bool subsetFace(HPDF_FontDef a_def, const std::vector<HPDF_UINT16>& a_glyphs, Fa
     if (!a_def || a_def->type != HPDF_FONTDEF_TYPE_TRUETYPE)
         return false;
     auto attr = static_cast<HPDF_TTFontDefAttr>(a_def->attr);
-    std::vector<HPDF_BYTE> file;
+    FontBytes file;
     unsigned index = 0;
     if (!attr->embedding || !readWholeFile(attr->stream, file) || !faceIndex(file, attr, index))
         return false;
     // The blob borrows the bytes, which outlive every HarfBuzz object here.
-    HbBlob blob(hb_blob_create(reinterpret_cast<const char*>(file.data()), unsigned(file.size()),
+    HbBlob blob(hb_blob_create(reinterpret_cast<const char*>(file.data), unsigned(file.size),
                                HB_MEMORY_MODE_READONLY, nullptr, nullptr));
     HbFace face(hb_face_create(blob.get(), index));
     if (hb_face_get_glyph_count(face.get()) != attr->num_glyphs)

@@ -20,7 +20,8 @@ int pagesOf(const QString& a_path)
     return pdf ? pdf->numPages() : 0;
 }
 
-// One conversion as the export and the preview make it; false on failure.
+// One conversion as the export (or, with a_preview, the preview) makes it;
+// false on failure.
 bool convertOnce(benchmark::State& a_state, const std::string& a_markdown, const QByteArray& a_out,
                  bool a_preview)
 {
@@ -43,12 +44,13 @@ void reportPages(benchmark::State& a_state, const QByteArray& a_out)
     a_state.counters["pdf_bytes"] = double(QFileInfo(QString::fromUtf8(a_out)).size());
 }
 
+// As the export makes it: the sizes are those of the saved PDF.
 void convertToPdf(benchmark::State& a_state, const std::string& a_markdown)
 {
     QTemporaryDir folder;
     const QByteArray out = QDir(folder.path()).filePath("bench.pdf").toUtf8();
     for (auto _ : a_state)
-        if (!convertOnce(a_state, a_markdown, out, true))
+        if (!convertOnce(a_state, a_markdown, out, false))
             return;
     reportPages(a_state, out);
 }

@@ -45,6 +45,7 @@ int main(int argc, char** argv)
         return fail(std::string("cannot read ") + argv[1]);
     DocConvert convert(nullptr);
     convert.SetSourceData(markdown.data(), markdown.size());
+    std::string().swap(markdown); // the converter keeps its own copy
     convert.Convert();
     if (convert.OutputPDF(argc > 3 ? argv[3] : "", argv[2], false) != 0)
         return fail(convert.GetErrorMessage());
