@@ -141,6 +141,25 @@ TEST(Tables, CellTextWiderThanItsColumnWrapsInsideIt)
     expectInsideTheTextArea(probe);
 }
 
+// The quotation's indent must not push the first row past its own rulings
+// and the right edge of the text area.
+TEST(Tables, TheFirstRowOfAQuotedTableSitsOverTheOtherRows)
+{
+    std::string heading;
+    for (int i = 0; i < 12; ++i)
+        heading += " longheading" + std::to_string(i);
+    const LayoutRun run = layOut("<blockquote><table><tr><th>a</th><th>" + heading.substr(1) +
+                                     "</th></tr><tr><td>x</td><td>y</td></tr></table></blockquote>",
+                                 "table-quoted");
+    ASSERT_EQ(run.saveStatus, 0);
+    PdfProbe probe(run.pdfPath);
+    const auto a = probe.find("a"), x = probe.find("x"), first = probe.find("longheading0"), y = probe.find("y");
+    ASSERT_TRUE(a && x && first && y);
+    EXPECT_NEAR(a->box.left(), x->box.left(), 0.5);
+    EXPECT_NEAR(first->box.left(), y->box.left(), 0.5);
+    expectInsideTheTextArea(probe);
+}
+
 // Cells of at most three characters: none is cut, each stays one word.
 QString wideCell(int a_row, int a_column)
 {
