@@ -114,10 +114,14 @@ size_t BlockReader::valueEnd(size_t a_pos) const
 // Lines of punctuation alone (dashes, dots) belong to the block; a word
 // anywhere but at the start of a line begins the body, so that a first line
 // such as "# Summary: results" or "**Note:** read" is never taken for a key.
+// A byte of a multi-byte character never starts a key: its line ("# 概要")
+// is text.
 size_t BlockReader::read(std::vector<Entry>& a_entries)
 {
     size_t i = (m_size > 4 && std::memcmp(m_text, "---\n", 4) == 0) ? 4 : 0;
     for (; i < m_size; ++i) {
+        if ((unsigned char)m_text[i] >= 0x80)
+            return lineStart(i);
         if (isAsciiAlnum(m_text[i])) {
             if (!atLineStart(i))
                 return lineStart(i);

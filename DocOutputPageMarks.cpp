@@ -57,6 +57,10 @@ void DocOutputPage::drawImage(const char* a_path, float a_x, float a_y, float a_
 
 void DocOutputPage::startLink(const std::string& a_url, float a_x, float a_y)
 {
+    // A link wrapped over several lines starts once per line: say it once.
+    if (a_url.size() > HPDF_LIMIT_MAX_STRING_LEN && a_url != m->linkUrl)
+        std::printf("a link address is longer than %u bytes; the link is left out\n",
+                    unsigned(HPDF_LIMIT_MAX_STRING_LEN));
     m->linkUrl = a_url;
     m->linkX = a_x;
     m->linkY = a_y;
@@ -64,8 +68,11 @@ void DocOutputPage::startLink(const std::string& a_url, float a_x, float a_y)
 
 void DocOutputPage::endLink(float a_x, float a_y)
 {
-    // libharu refuses an empty address and would fail the whole document.
+    // libharu refuses an empty address or one longer than its strings take,
+    // and would fail the whole document; the linked text stays.
     if (m->linkUrl.empty())
+        return;
+    if (m->linkUrl.size() > HPDF_LIMIT_MAX_STRING_LEN)
         return;
     m->outsideText([&] {
         const HPDF_Rect rect{m->linkX, m->flip(m->linkY), a_x, m->flip(a_y)};

@@ -207,6 +207,9 @@ void DocVisitor::OutputTable()
         AddPage();
         m_y = 0;
     }
+    // The line end indents for a quotation or a list; the table is fitted to
+    // the whole column, so every row, the first too, starts at its left edge.
+    m_x = 0;
     DrawTableRows(table);
     m_x = 0;
 }

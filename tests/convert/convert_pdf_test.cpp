@@ -189,4 +189,17 @@ TEST_F(ConvertPdfTest, TokensLongerThanTheLibraryTakesStillGiveThePdf)
     EXPECT_EQ(info["Author"], QString(32767, QChar(0xE9))) << "cut before a character, not inside it";
 }
 
+TEST_F(ConvertPdfTest, LinkAddressLongerThanTheLibraryTakesLeavesOnlyTheLinkOut)
+{
+    const std::string address = "https://example.com/" + std::string(70000, 'p');
+    ASSERT_EQ(convert("Before [the link](" + address + ") after [short](https://example.com)\n", "link.pdf"), 0)
+        << m_driver->GetErrorMessage();
+    EXPECT_EQ(PdfProbe::qpdfCheck(path("link.pdf")), "");
+    const QString text = pdfText(path("link.pdf"));
+    EXPECT_TRUE(text.contains("Before the link after short")) << text.toStdString();
+    QFile file(path("link.pdf"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().contains("example.com)")) << "the other link is kept";
+}
+
 } // namespace

@@ -47,6 +47,8 @@ const ReadCase kReadCases[] = {
     {"IndentedKeyIsBody", "    title: A\n", 0, {}},
     {"HeadingWithColonAfterBlock", "title: A\n# Summary: B\n", 9, {{"title", "title: ", "A"}}},
     {"WordAfterColonEndsBlock", "a: 1\nnote:this\n", 5, {{"a", "a: ", "1"}}},
+    {"NonAsciiHeadingBeforeKeyIsBody", "# \xE6\xA6\x82\xE8\xA6\x81\nauthor: Li\n", 0, {}},
+    {"NonAsciiLineEndsBlock", "title: A\n\xE2\x80\x94 \xE2\x80\x94\nauthor: B\n", 9, {{"title", "title: ", "A"}}},
 };
 
 void PrintTo(const ReadCase& a_case, std::ostream* a_out) { *a_out << a_case.name; }

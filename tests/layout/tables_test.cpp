@@ -117,12 +117,18 @@ TEST(Tables, RowsPastTheBottomGoToTheNextPage)
     expectInsideTheTextArea(probe);
 }
 
+// a_count words a_stem0, a_stem1, ... with a blank between them.
+std::string numberedWords(const std::string& a_stem, int a_count)
+{
+    std::string words;
+    for (int i = 0; i < a_count; ++i)
+        words += (i ? " " : "") + a_stem + std::to_string(i);
+    return words;
+}
+
 TEST(Tables, CellTextWiderThanItsColumnWrapsInsideIt)
 {
-    std::string sentence;
-    for (int i = 0; i < 40; ++i)
-        sentence += " word" + std::to_string(i);
-    const LayoutRun run = layOut("<table><tr><td>key</td><td>" + sentence.substr(1) +
+    const LayoutRun run = layOut("<table><tr><td>key</td><td>" + numberedWords("word", 40) +
                                      "</td><td>last</td></tr><tr><td>next</td><td>x</td><td>y</td></tr></table>",
                                  "table-wrapped-cell");
     ASSERT_EQ(run.saveStatus, 0);
@@ -138,6 +144,22 @@ TEST(Tables, CellTextWiderThanItsColumnWrapsInsideIt)
     }
     EXPECT_GT(lastWord->box.top(), first->box.bottom()) << "the cell has several lines";
     EXPECT_GT(next->box.top(), lastWord->box.bottom()) << "the row grew";
+    expectInsideTheTextArea(probe);
+}
+
+// The quotation's indent must not push the first row past its own rulings
+// and the right edge of the text area.
+TEST(Tables, TheFirstRowOfAQuotedTableSitsOverTheOtherRows)
+{
+    const LayoutRun run = layOut("<blockquote><table><tr><th>a</th><th>" + numberedWords("longheading", 12) +
+                                     "</th></tr><tr><td>x</td><td>y</td></tr></table></blockquote>",
+                                 "table-quoted");
+    ASSERT_EQ(run.saveStatus, 0);
+    PdfProbe probe(run.pdfPath);
+    const auto a = probe.find("a"), x = probe.find("x"), first = probe.find("longheading0"), y = probe.find("y");
+    ASSERT_TRUE(a && x && first && y);
+    EXPECT_NEAR(a->box.left(), x->box.left(), 0.5);
+    EXPECT_NEAR(first->box.left(), y->box.left(), 0.5);
     expectInsideTheTextArea(probe);
 }
 
