@@ -103,6 +103,7 @@ struct FontState {
     std::vector<HPDF_BYTE> coverage; // per BMP code point: 0 unknown, 1 no, 2 yes
     std::vector<HPDF_INT16> advances; // per BMP code point, kUnknownAdvance until asked
     HPDF_Dict_FreeFunc libraryFree = nullptr;
+    bool leanGlyphMap = false; // widths and glyph map still to be written
     // The source text, flags and set-up of the conversion now in the cache:
     // a word is measured, then drawn, and converted only once.
     std::string convertedText;
@@ -199,6 +200,7 @@ struct PageState {
     HPDF_Point pen = {0, 0};
     bool pendingMove = false;
     HPDF_Dict_FreeFunc libraryFree = nullptr;
+    bool leanGlyphMap = false; // widths and glyph map still to be written
 };
 
 PageState& pageState(HPDF_Page page);
