@@ -40,16 +40,32 @@ bool isLean(HPDF_Font a_font)
     return state && state->leanGlyphMap;
 }
 
+// Whether each code's segment is the first one ending at or after it, the
+// one the library's look-up settles on.
+bool segmentsAscend(const HPDF_TTF_CmapRange& a_cmap)
+{
+    for (HPDF_UINT i = 0; i < HPDF_UINT(a_cmap.seg_count_x2 / 2); ++i)
+        if (a_cmap.start_count[i] > a_cmap.end_count[i] || (i > 0 && a_cmap.start_count[i] <= a_cmap.end_count[i - 1]))
+            return false;
+    return true;
+}
+
 // A lean font's glyph of each code as the library would map it: the code's
-// glyph in the face's character map for codes inside its segments.
+// glyph in the face's character map for codes inside its segments.  A
+// segment that only shifts its codes is worked out here; the library scans
+// every segment for each code.
 std::vector<HPDF_UINT16> faceGlyphMap(HPDF_FontDef a_def)
 {
     std::vector<HPDF_UINT16> glyphs(kFullMapCodes, 0);
     const HPDF_TTF_CmapRange& cmap = ttAttr(a_def)->cmap;
-    for (HPDF_UINT i = 0; i < HPDF_UINT(cmap.seg_count_x2 / 2); ++i)
+    const bool ascending = segmentsAscend(cmap);
+    for (HPDF_UINT i = 0; i < HPDF_UINT(cmap.seg_count_x2 / 2); ++i) {
+        const bool shifted = ascending && cmap.id_range_offset && cmap.id_delta && cmap.id_range_offset[i] == 0;
         for (HPDF_UINT code = std::max<HPDF_UINT>(cmap.start_count[i], 1);
              code <= cmap.end_count[i] && code < kFullMapCodes; ++code)
-            glyphs[code] = HPDF_TTFontDef_GetGlyphid(a_def, HPDF_UINT16(code));
+            glyphs[code] = shifted ? HPDF_UINT16(code + HPDF_UINT(cmap.id_delta[i]))
+                                   : HPDF_TTFontDef_GetGlyphid(a_def, HPDF_UINT16(code));
+    }
     return glyphs;
 }
 

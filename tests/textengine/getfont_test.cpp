@@ -82,12 +82,14 @@ std::string savedWith(const char* a_path, bool a_lean, bool a_embed)
 // widths and glyph map come out as the quick font's.
 TEST(LeanFont, SavesTheQuickFontsFile)
 {
-    if (access(kLatinFont, R_OK) != 0)
-        GTEST_SKIP() << "test fonts are not installed";
-    for (bool embed : {true, false}) {
-        const std::string quick = savedWith(kLatinFont, false, embed);
-        ASSERT_GT(quick.size(), 1000u) << embed;
-        EXPECT_TRUE(quick == savedWith(kLatinFont, true, embed)) << embed;
+    for (const char* path : {kLatinFont, kDevanagariFont, kCjkFont}) {
+        if (access(path, R_OK) != 0)
+            GTEST_SKIP() << "test fonts are not installed";
+        for (bool embed : {true, false}) {
+            const std::string quick = savedWith(path, false, embed);
+            ASSERT_GT(quick.size(), 1000u) << path << embed;
+            EXPECT_TRUE(quick == savedWith(path, true, embed)) << path << embed;
+        }
     }
 }
 
