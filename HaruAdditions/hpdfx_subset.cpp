@@ -94,10 +94,13 @@ std::vector<HPDF_UINT16> usedCodes(HPDF_Font a_font, const std::vector<HPDF_UINT
     const std::vector<bool> none;
     const std::vector<bool>& drawn = state ? state->codesMarked : none;
     std::vector<HPDF_UINT16> codes;
-    for (size_t code = 0; code < std::max(a_glyphOf.size(), drawn.size()) && code <= 0xFFFF; code++) {
-        const HPDF_UINT16 glyph = code < a_glyphOf.size() ? a_glyphOf[code] : 0;
-        if ((glyph != 0 && glyph < def->num_glyphs && def->glyph_tbl.flgs[glyph]) ||
-            (code < drawn.size() && drawn[code]))
+    const size_t end = std::min<size_t>(std::max(a_glyphOf.size(), drawn.size()), 0x10000);
+    const size_t mapped = std::min(end, a_glyphOf.size());
+    const HPDF_UINT glyphCount = def->num_glyphs;
+    const HPDF_BYTE* used = def->glyph_tbl.flgs;
+    for (size_t code = 0; code < end; code++) {
+        const HPDF_UINT16 glyph = code < mapped ? a_glyphOf[code] : 0;
+        if ((glyph != 0 && glyph < glyphCount && used[glyph]) || (code < drawn.size() && drawn[code]))
             codes.push_back(HPDF_UINT16(code));
     }
     return codes;
