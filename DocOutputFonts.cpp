@@ -109,7 +109,7 @@ HPDF_Font makeFace(DocDocument& a_doc, int a_face)
     const char* name = a_doc.faces[a_face].load();
     for (int i = 0; i < 4 && !name; i++)
         name = a_doc.faces[i].load();
-    HPDF_Font font = name ? HPDFX_GetFont(a_doc.pdf, name, a_doc.encoding.c_str()) : nullptr;
+    HPDF_Font font = name ? HPDFX_GetLeanFont(a_doc.pdf, name, a_doc.encoding.c_str()) : nullptr;
     if (!font && name) {
         std::printf("PDF font %s could not be made; left out\n", name);
         a_doc.recover();

@@ -39,6 +39,40 @@ Decoded decodeAt(HPDF_Encoder encoder, const HPDF_BYTE* text, HPDF_UINT avail)
     return {n, decodeCode(encoder, text, n)};
 }
 
+unsigned g_conversionEpoch = 1;
+
+const HPDFX_UCS4 kKnownPositions = 0x100;
+const HPDF_BYTE kUnknownPosition = 0xFF;
+
+HPDF_BYTE lookUpPosition(HPDF_Font font, HPDFX_UCS4 cp)
+{
+    HPDF_BYTE position = 0;
+    HPDFX_Font_GetReliefFont(font, cp, &position);
+    return position;
+}
+
+// The chain position drawing cp; a text's common characters are looked up
+// along the chain once until the chain changes.
+HPDF_BYTE reliefPosition(HPDF_Font font, FontState& state, HPDFX_UCS4 cp)
+{
+    if (cp >= kKnownPositions)
+        return lookUpPosition(font, cp);
+    if (state.positionEpoch != g_conversionEpoch || state.positions.size() != kKnownPositions) {
+        state.positions.assign(kKnownPositions, kUnknownPosition);
+        state.positionEpoch = g_conversionEpoch;
+    }
+    if (state.positions[cp] != kUnknownPosition)
+        return state.positions[cp];
+    const HPDF_BYTE position = lookUpPosition(font, cp);
+    if (state.positionEpoch != g_conversionEpoch) {
+        // Looking up made a chain font: what was known before may differ now.
+        state.positions.assign(kKnownPositions, kUnknownPosition);
+        state.positionEpoch = g_conversionEpoch;
+    }
+    state.positions[cp] = position;
+    return position;
+}
+
 void setReliefFontIndex(HPDF_Font font, FontState& state)
 {
     HPDF_Encoder encoder = fontAttr(font)->encoder;
@@ -47,8 +81,7 @@ void setReliefFontIndex(HPDF_Font font, FontState& state)
     HPDF_BYTE flags = 0;
     for (HPDF_UINT i = 0; i < state.length;) {
         Decoded d = decodeAt(encoder, text + i, state.length - i);
-        HPDF_BYTE position = 0;
-        HPDFX_Font_GetReliefFont(font, d.cp, &position);
+        const HPDF_BYTE position = reliefPosition(font, state, d.cp);
         if (d.cp == 0xFFF9)
             flags = HPDFX_ATTR_ANNOTATED;
         else if (d.cp == 0xFFFA)
@@ -132,8 +165,6 @@ void applyConverters(FontState& state, const HPDF_BYTE* text, HPDF_UINT len)
     }
     state.length = len;
 }
-
-unsigned g_conversionEpoch = 1;
 
 bool isConverted(const FontState& state, HPDF_UINT flags, const HPDF_BYTE* text, HPDF_UINT len)
 {

@@ -4,7 +4,8 @@
 // map, one linear scan of its segments each.  While the font is made the
 // encoding is shown as a CMap holding, code for code, only the codes inside
 // the segments: codes outside them have no glyph, so the map comes out the
-// same but for code 0, which is never drawn.
+// same but for code 0, which is never drawn.  A lean font is made with a
+// one-code map and widths; the subsetter gives it its real ones on saving.
 #include "hpdfx_internal.h"
 
 #include <cstring>
@@ -35,6 +36,15 @@ void showSegmentsOnly(HPDF_CMapEncoderAttr a_attr, const HPDF_TTF_CmapRange& a_c
     a_attr->unicode_map[0xFF][0xFF] = 0xFFFF;
 }
 
+// The shortest map the library accepts: its widths and glyph map then cover
+// code 0 alone.
+void showOneCode(HPDF_CMapEncoderAttr a_attr)
+{
+    std::memset(a_attr->cid_map, 0, sizeof a_attr->cid_map);
+    a_attr->cid_map[0][1] = 1;
+    a_attr->unicode_map[0][1] = 1;
+}
+
 // The encoder's tables, put back when the font is made.
 struct SavedTables {
     explicit SavedTables(HPDF_Encoder a_encoder)
@@ -62,20 +72,40 @@ struct SavedTables {
 
 using namespace hpdfx;
 
+namespace {
+
+HPDF_Font getFont(HPDF_Doc a_pdf, const char* a_fontName, const char* a_encodingName, bool a_lean)
+{
+    if (!HPDF_HasDoc(a_pdf) || !a_fontName || !a_encodingName || HPDF_Doc_FindFont(a_pdf, a_fontName, a_encodingName))
+        return HPDF_GetFont(a_pdf, a_fontName, a_encodingName);
+    HPDF_FontDef def = HPDF_Doc_FindFontDef(a_pdf, a_fontName);
+    HPDF_Encoder encoder = HPDF_Doc_FindEncoder(a_pdf, a_encodingName);
+    if (!segmentedTrueType(def) || !encoder || encoder->type != HPDF_ENCODER_TYPE_DOUBLE_BYTE)
+        return HPDF_GetFont(a_pdf, a_fontName, a_encodingName);
+    auto saved = std::make_unique<SavedTables>(encoder);
+    if (a_lean)
+        showOneCode(saved->attr);
+    else
+        showSegmentsOnly(saved->attr, static_cast<HPDF_TTFontDefAttr>(def->attr)->cmap);
+    encoder->to_unicode_fn = HPDF_CMapEncoder_ToUnicode;
+    HPDF_Font font = HPDF_GetFont(a_pdf, a_fontName, a_encodingName);
+    if (font && a_lean)
+        fontState(font).leanGlyphMap = true;
+    return font;
+}
+
+} // namespace
+
 extern "C" {
 
 HPDF_Font HPDFX_GetFont(HPDF_Doc pdf, const char* font_name, const char* encoding_name)
 {
-    if (!HPDF_HasDoc(pdf) || !font_name || !encoding_name || HPDF_Doc_FindFont(pdf, font_name, encoding_name))
-        return HPDF_GetFont(pdf, font_name, encoding_name);
-    HPDF_FontDef def = HPDF_Doc_FindFontDef(pdf, font_name);
-    HPDF_Encoder encoder = HPDF_Doc_FindEncoder(pdf, encoding_name);
-    if (!segmentedTrueType(def) || !encoder || encoder->type != HPDF_ENCODER_TYPE_DOUBLE_BYTE)
-        return HPDF_GetFont(pdf, font_name, encoding_name);
-    auto saved = std::make_unique<SavedTables>(encoder);
-    showSegmentsOnly(saved->attr, static_cast<HPDF_TTFontDefAttr>(def->attr)->cmap);
-    encoder->to_unicode_fn = HPDF_CMapEncoder_ToUnicode;
-    return HPDF_GetFont(pdf, font_name, encoding_name);
+    return getFont(pdf, font_name, encoding_name, false);
+}
+
+HPDF_Font HPDFX_GetLeanFont(HPDF_Doc pdf, const char* font_name, const char* encoding_name)
+{
+    return getFont(pdf, font_name, encoding_name, true);
 }
 
 } // extern "C"

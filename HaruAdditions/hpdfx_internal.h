@@ -103,6 +103,11 @@ struct FontState {
     std::vector<HPDF_BYTE> coverage; // per BMP code point: 0 unknown, 1 no, 2 yes
     std::vector<HPDF_INT16> advances; // per BMP code point, kUnknownAdvance until asked
     HPDF_Dict_FreeFunc libraryFree = nullptr;
+    bool leanGlyphMap = false; // widths and glyph map still to be written
+    // The chain position drawing each Latin-1 code point (kUnknownPosition
+    // until asked), good while the conversions' epoch stays positionEpoch.
+    std::vector<HPDF_BYTE> positions;
+    unsigned positionEpoch = 0;
     // The source text, flags and set-up of the conversion now in the cache:
     // a word is measured, then drawn, and converted only once.
     std::string convertedText;
@@ -199,6 +204,11 @@ struct PageState {
     HPDF_Point pen = {0, 0};
     bool pendingMove = false;
     HPDF_Dict_FreeFunc libraryFree = nullptr;
+    bool leanGlyphMap = false; // widths and glyph map still to be written
+    // The chain position drawing each Latin-1 code point (kUnknownPosition
+    // until asked), good while the conversions' epoch stays positionEpoch.
+    std::vector<HPDF_BYTE> positions;
+    unsigned positionEpoch = 0;
 };
 
 PageState& pageState(HPDF_Page page);

@@ -9,6 +9,7 @@
 
 #include <hpdf_streams.h>
 
+#include <algorithm>
 #include <map>
 
 namespace hpdfx {
@@ -30,6 +31,44 @@ bool canSubset(HPDF_FontDef a_def, const std::vector<HPDF_Font>& a_fonts)
     return true;
 }
 
+// The codes a full glyph map covers: all but the last.
+const size_t kFullMapCodes = 0xFFFF;
+
+bool isLean(HPDF_Font a_font)
+{
+    const FontState* state = findFontState(a_font);
+    return state && state->leanGlyphMap;
+}
+
+// Whether each code's segment is the first one ending at or after it, the
+// one the library's look-up settles on.
+bool segmentsAscend(const HPDF_TTF_CmapRange& a_cmap)
+{
+    for (HPDF_UINT i = 0; i < HPDF_UINT(a_cmap.seg_count_x2 / 2); ++i)
+        if (a_cmap.start_count[i] > a_cmap.end_count[i] || (i > 0 && a_cmap.start_count[i] <= a_cmap.end_count[i - 1]))
+            return false;
+    return true;
+}
+
+// A lean font's glyph of each code as the library would map it: the code's
+// glyph in the face's character map for codes inside its segments.  A
+// segment that only shifts its codes is worked out here; the library scans
+// every segment for each code.
+std::vector<HPDF_UINT16> faceGlyphMap(HPDF_FontDef a_def)
+{
+    std::vector<HPDF_UINT16> glyphs(kFullMapCodes, 0);
+    const HPDF_TTF_CmapRange& cmap = ttAttr(a_def)->cmap;
+    const bool ascending = segmentsAscend(cmap);
+    for (HPDF_UINT i = 0; i < HPDF_UINT(cmap.seg_count_x2 / 2); ++i) {
+        const bool shifted = ascending && cmap.id_range_offset && cmap.id_delta && cmap.id_range_offset[i] == 0;
+        for (HPDF_UINT code = std::max<HPDF_UINT>(cmap.start_count[i], 1);
+             code <= cmap.end_count[i] && code < kFullMapCodes; ++code)
+            glyphs[code] = shifted ? HPDF_UINT16(code + HPDF_UINT(cmap.id_delta[i]))
+                                   : HPDF_TTFontDef_GetGlyphid(a_def, HPDF_UINT16(code));
+    }
+    return glyphs;
+}
+
 // The old glyph of each CID, as the library's CID-to-glyph map holds it.
 std::vector<HPDF_UINT16> readGlyphMap(HPDF_Dict a_map)
 {
@@ -40,6 +79,7 @@ std::vector<HPDF_UINT16> readGlyphMap(HPDF_Dict a_map)
     if (size == 0 || HPDF_Stream_Seek(stream, 0, HPDF_SEEK_SET) != HPDF_OK ||
         HPDF_Stream_Read(stream, bytes.data(), &size) != HPDF_OK)
         return glyphs;
+    glyphs.reserve(size / 2);
     for (HPDF_UINT i = 0; i + 1 < size; i += 2)
         glyphs.push_back(HPDF_UINT16((bytes[i] << 8) | bytes[i + 1]));
     return glyphs;
@@ -54,10 +94,13 @@ std::vector<HPDF_UINT16> usedCodes(HPDF_Font a_font, const std::vector<HPDF_UINT
     const std::vector<bool> none;
     const std::vector<bool>& drawn = state ? state->codesMarked : none;
     std::vector<HPDF_UINT16> codes;
-    for (size_t code = 0; code < std::max(a_glyphOf.size(), drawn.size()) && code <= 0xFFFF; code++) {
-        const HPDF_UINT16 glyph = code < a_glyphOf.size() ? a_glyphOf[code] : 0;
-        if ((glyph != 0 && glyph < def->num_glyphs && def->glyph_tbl.flgs[glyph]) ||
-            (code < drawn.size() && drawn[code]))
+    const size_t end = std::min<size_t>(std::max(a_glyphOf.size(), drawn.size()), 0x10000);
+    const size_t mapped = std::min(end, a_glyphOf.size());
+    const HPDF_UINT glyphCount = def->num_glyphs;
+    const HPDF_BYTE* used = def->glyph_tbl.flgs;
+    for (size_t code = 0; code < end; code++) {
+        const HPDF_UINT16 glyph = code < mapped ? a_glyphOf[code] : 0;
+        if ((glyph != 0 && glyph < glyphCount && used[glyph]) || (code < drawn.size() && drawn[code]))
             codes.push_back(HPDF_UINT16(code));
     }
     return codes;
@@ -112,15 +155,48 @@ HPDF_STATUS writeGlyphMap(HPDF_Font a_font, const std::vector<HPDF_UINT16>& a_co
     return HPDF_Stream_Write(stream, bytes.data(), HPDF_UINT(bytes.size()));
 }
 
+std::vector<HPDF_UINT16> glyphMapOf(HPDF_Font a_font)
+{
+    return isLean(a_font) ? faceGlyphMap(fontAttr(a_font)->fontdef) : readGlyphMap(fontAttr(a_font)->map_stream);
+}
+
+// A lean font not cut gets the widths and glyph map the library gives a
+// font of the whole face.
+HPDF_STATUS completeLeanFont(HPDF_Font a_font)
+{
+    if (!isLean(a_font))
+        return HPDF_OK;
+    const std::vector<HPDF_UINT16> glyphOf = glyphMapOf(a_font);
+    std::vector<HPDF_UINT16> codes(kFullMapCodes);
+    for (size_t code = 0; code < codes.size(); code++)
+        codes[code] = HPDF_UINT16(code);
+    HPDF_STATUS ret = writeWidths(a_font, codes, glyphOf);
+    std::vector<HPDF_BYTE> bytes(2 * glyphOf.size());
+    for (size_t code = 0; code < glyphOf.size(); code++) {
+        bytes[2 * code] = HPDF_BYTE(glyphOf[code] >> 8);
+        bytes[2 * code + 1] = HPDF_BYTE(glyphOf[code]);
+    }
+    HPDF_Dict map = fontAttr(a_font)->map_stream;
+    if (ret == HPDF_OK && map) {
+        HPDF_MemStream_FreeData(map->stream);
+        ret = HPDF_Stream_Write(map->stream, bytes.data(), HPDF_UINT(bytes.size()));
+    }
+    if (ret == HPDF_OK)
+        fontState(a_font).leanGlyphMap = false;
+    return ret;
+}
+
 HPDF_STATUS rewriteFont(HPDF_Font a_font, const FaceSubset& a_subset)
 {
-    const std::vector<HPDF_UINT16> glyphOf = readGlyphMap(fontAttr(a_font)->map_stream);
+    const std::vector<HPDF_UINT16> glyphOf = glyphMapOf(a_font);
     const std::vector<HPDF_UINT16> codes = usedCodes(a_font, glyphOf);
     HPDF_STATUS ret = writeWidths(a_font, codes, glyphOf);
     if (ret == HPDF_OK)
         ret = writeGlyphMap(a_font, codes, glyphOf, a_subset);
     if (ret == HPDF_OK)
         rewriteToUnicode(a_font, codes);
+    if (ret == HPDF_OK && isLean(a_font))
+        fontState(a_font).leanGlyphMap = false;
     return ret;
 }
 
@@ -162,8 +238,13 @@ std::vector<HPDF_UINT16> usedGlyphs(HPDF_FontDef a_def)
 HPDF_STATUS subsetDef(HPDF_FontDef a_def, const std::vector<HPDF_Font>& a_fonts)
 {
     FaceSubset subset;
-    if (!canSubset(a_def, a_fonts) || !subsetFace(a_def, usedGlyphs(a_def), subset))
-        return HPDF_OK; // embedded whole, as the library does
+    if (!canSubset(a_def, a_fonts) || !subsetFace(a_def, usedGlyphs(a_def), subset)) {
+        // embedded whole, as the library does
+        HPDF_STATUS ret = HPDF_OK;
+        for (size_t i = 0; ret == HPDF_OK && i < a_fonts.size(); i++)
+            ret = completeLeanFont(a_fonts[i]);
+        return ret;
+    }
     HPDF_STATUS ret = embedSubset(a_fonts.front(), subset);
     for (size_t i = 0; ret == HPDF_OK && i < a_fonts.size(); i++)
         ret = rewriteFont(a_fonts[i], subset);

@@ -139,6 +139,11 @@ HPDF_UINT16 HPDFX_Encoder_ToCID(HPDF_Encoder encoder, HPDFX_UCS4 cp);
 /* HPDF_GetFont, quicker for TrueType fonts in two-byte encodings. */
 HPDF_Font   HPDFX_GetFont(HPDF_Doc pdf, const char *font_name,
                           const char *encoding_name);
+/* HPDFX_GetFont, quicker still: a TrueType font in a two-byte encoding gets
+ * its widths and glyph map only from HPDFX_SubsetFonts, which the document
+ * must then go through before it is saved. */
+HPDF_Font   HPDFX_GetLeanFont(HPDF_Doc pdf, const char *font_name,
+                              const char *encoding_name);
 HPDF_STATUS HPDFX_Font_SetReliefFont(HPDF_Font font, HPDF_Font relief);
 /* Gives font a relief chain of font definitions (names from
  * HPDF_LoadTTFontFromFile*), first consulted first.  Each is got with
