@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -67,8 +68,11 @@ std::string nestedContents(std::string a_source)
     return MarkdownSource::nestTableOfContents(a_source, contentsHeadingLines(document.get()));
 }
 
+// Each piece nests its own contents list, so a long text is never parsed
+// whole for it.
 void appendXhtml(std::string a_source, std::string& a_xhtml)
 {
+    a_source = nestedContents(std::move(a_source));
     NodePtr document = parseMarkdown(a_source);
     for (int pass = 0; pass < kMaxHtmlPasses; ++pass) {
         const std::vector<MarkdownSource::HtmlBlockSpan> blocks = htmlBlocks(document.get());
@@ -150,7 +154,7 @@ std::string markdownToXhtml(const std::string& a_markdown, size_t a_pieceBytes)
 {
     std::string xhtml;
     {
-        const std::string source = nestedContents(MarkdownSource::sanitize(a_markdown));
+        const std::string source = MarkdownSource::sanitize(a_markdown);
         xhtml.reserve(source.size() + source.size() / 4 + 64);
         const std::vector<size_t> starts = source.size() > a_pieceBytes ? pieceStarts(source, a_pieceBytes)
                                                                         : std::vector<size_t>{0};

@@ -162,6 +162,8 @@ const PieceCase kPieceCases[] = {
     {"RawHtmlAcrossChapters", "# One\n\n<div>\n\n# Two\n\n</div>\n"},
     {"LooseListBeforeHeading", "# One\n\n- a\n\n- b\n\n# Two\n\n1. c\n"},
     {"TableOfContents", "### Table of Contents\n\n- One\n  - Two\n\n# One\n\n## Two\n\nText.\n"},
+    {"ContentsThenCodeInALaterChapter",
+     "### Table of Contents\n\n- One\n  - Two\n\n# One\n\n```\n- x\n   - y\n```\n\n## Two\n\n    - z\n"},
 };
 
 void PrintTo(const PieceCase& a_case, std::ostream* a_out) { *a_out << a_case.name; }
