@@ -1,3 +1,4 @@
+#include "PrivateHome.h"
 #include "PrivateObjectDump.h"
 
 #include <QApplication>
@@ -13,6 +14,9 @@ int main(int argc, char** argv)
         qputenv("TARNIVELLE_LISTENER_PORT", "0");
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The call links the private home into every test executable, so no
+    // test writes into the user's own folders (settings, caches, Documents).
+    (void)privateHome();
     ::testing::InitGoogleTest(&argc, argv);
     const PrivateObjectDump dump;
     QApplication app(argc, argv);
