@@ -15,20 +15,19 @@
 #include <QTreeView>
 
 namespace {
-// The view's model, made on its first update; later updates only swap the roots.
-ObjectTreeModel* showRoot(QTreeView* a_view, QObject* a_object, bool* a_created)
+// The view's model, made on its first update; later updates only swap the
+// roots. True when the model was made now.
+bool showRoot(QTreeView* a_view, QObject* a_object)
 {
     auto* model = qobject_cast<ObjectTreeModel*>(a_view->model());
-    *a_created = model == nullptr;
-    if (!model) {
+    const bool created = model == nullptr;
+    if (created)
         model = new ObjectTreeModel(a_view);
-        model->setRootObjects({a_object});
+    model->setRootObjects({a_object});
+    if (created)
         a_view->setModel(model);
-    } else {
-        model->setRootObjects({a_object});
-    }
     a_view->header()->hide();
-    return model;
+    return created;
 }
 
 QObject* objectAt(const QModelIndex& a_index)
@@ -71,9 +70,7 @@ void MdiWindow::updateObjectTree(QObject* a_object)
 {
     SerializeVisitor visitor(objectDumpPath().toLocal8Bit().constData());
     Visit(visitor, a_object);
-    bool created = false;
-    showRoot(ui->objectsView, a_object, &created);
-    if (created) {
+    if (showRoot(ui->objectsView, a_object)) {
         connect(ui->objectsView, &QTreeView::doubleClicked, this, &MdiWindow::changeRootObject);
         connect(ui->objectsView, &QTreeView::clicked, this, &MdiWindow::changePropertiesObject);
     }
@@ -81,10 +78,8 @@ void MdiWindow::updateObjectTree(QObject* a_object)
 
 void MdiWindow::changeProjectTree(QObject* a_object)
 {
-    bool created = false;
-    showRoot(ui->projectsView, a_object, &created);
     // A click here re-roots the objects view, not this one.
-    if (created)
+    if (showRoot(ui->projectsView, a_object))
         connect(ui->projectsView, &QTreeView::clicked, this, &MdiWindow::changeRootObject);
 }
 

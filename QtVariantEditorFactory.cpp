@@ -72,14 +72,14 @@ QWidget* textEditor(QtVariantProperty* a_property, QWidget* a_parent)
 
 QWidget* dateTimeEditor(QtVariantProperty* a_property, QWidget* a_parent)
 {
+    const int type = a_property->propertyType();
     QDateTimeEdit* editor = nullptr;
-    if (a_property->propertyType() == QVariant::Date)
+    if (type == QVariant::Date)
         editor = new QDateEdit(a_parent);
-    else if (a_property->propertyType() == QVariant::Time)
+    else if (type == QVariant::Time)
         editor = new QTimeEdit(a_parent);
     else
         editor = new QDateTimeEdit(a_parent);
-    const int type = a_property->propertyType();
     return bind(a_property, editor, &QDateTimeEdit::dateTimeChanged,
                 [type](QDateTimeEdit* e) {
                     QVariant value(e->dateTime());
