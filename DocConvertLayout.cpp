@@ -68,6 +68,8 @@ size_t markupEnd(const std::string& a_xhtml, size_t a_at, bool& a_opens)
 std::vector<size_t> pieceStarts(const std::string& a_xhtml)
 {
     std::vector<size_t> starts{0};
+    if (a_xhtml.size() < kPieceBytes)
+        return starts; // no scan for a text of one piece, as typed
     int depth = 0;
     for (size_t at = a_xhtml.find('<'); at < a_xhtml.size(); at = a_xhtml.find('<', at)) {
         bool opens = false;
@@ -108,20 +110,25 @@ bool acceptFreeing(TiXmlNode& a_node, TiXmlVisitor& a_visitor)
 
 // One layout pass, the text read a piece at a time: the tree of a long text
 // is many times its size. False when the text could not be read whole.
-bool layOut(const std::string& a_xhtml, DocVisitor& a_visitor, std::string& a_error)
+bool layOut(const std::string& a_xhtml, const std::vector<size_t>& a_pieceStarts, DocVisitor& a_visitor,
+            std::string& a_error)
 {
     TiXmlDocument whole;
     bool readable = true;
     if (a_visitor.VisitEnter(whole)) {
-        const std::vector<size_t> starts = pieceStarts(a_xhtml);
         int row = 0;
         bool going = true;
-        for (size_t i = 0; i < starts.size() && readable && going; ++i) {
-            const size_t end = i + 1 < starts.size() ? starts[i + 1] : a_xhtml.size();
+        for (size_t i = 0; i < a_pieceStarts.size() && readable && going; ++i) {
+            const bool last = i + 1 == a_pieceStarts.size();
+            const size_t begin = a_pieceStarts[i];
+            const size_t end = last ? a_xhtml.size() : a_pieceStarts[i + 1];
+            // The last piece ends with the text and is read where it lies.
+            const std::string copy = last ? std::string() : a_xhtml.substr(begin, end - begin);
             TiXmlDocument piece;
-            readable = parseXhtml(piece, a_xhtml.substr(starts[i], end - starts[i]).c_str(), row, a_error);
+            readable = parseXhtml(piece, last ? a_xhtml.c_str() + begin : copy.c_str(), row, a_error);
             going = visitChildrenFreeing(piece, a_visitor);
-            row += int(std::count(a_xhtml.begin() + long(starts[i]), a_xhtml.begin() + long(end), '\n'));
+            if (!last)
+                row += int(std::count(a_xhtml.begin() + long(begin), a_xhtml.begin() + long(end), '\n'));
         }
     }
     a_visitor.VisitExit(whole);
@@ -137,13 +144,14 @@ bool ConvertHTMLToPDF(const char* a_templatePath, const std::string& a_xhtml, Do
     DocTemplate pageTemplate;
     if (a_templatePath && *a_templatePath)
         pageTemplate.ReadTemplateFile(a_templatePath);
+    const std::vector<size_t> starts = pieceStarts(a_xhtml);
     DocVisitor firstPass(&a_device, &style, &pageTemplate, -1);
-    const bool readable = layOut(a_xhtml, firstPass, a_error);
+    const bool readable = layOut(a_xhtml, starts, firstPass, a_error);
     if (firstPass.needsPageCount()) {
         // The first pass's pages go with the old document; only the count stays.
         a_device.reset();
         DocVisitor secondPass(&a_device, &style, &pageTemplate, firstPass.pageCount());
-        layOut(a_xhtml, secondPass, a_error);
+        layOut(a_xhtml, starts, secondPass, a_error);
     }
     return readable;
 }

@@ -24,13 +24,8 @@ bool breaksBetween(char32_t a_before, char32_t a_after)
 char32_t CodePointAt(const std::string& a_text, size_t a_pos)
 {
     const size_t n = utf8CharLength(a_text, a_pos);
-    const unsigned char lead = static_cast<unsigned char>(a_text[a_pos]);
-    if (n == 1 || n > 4)
-        return lead;
-    char32_t cp = lead & (0x7F >> n);
-    for (size_t i = 1; i < n; ++i)
-        cp = (cp << 6) | (static_cast<unsigned char>(a_text[a_pos + i]) & 0x3F);
-    return cp;
+    const HPDF_BYTE* bytes = reinterpret_cast<const HPDF_BYTE*>(a_text.data() + a_pos);
+    return n > 4 ? bytes[0] : char32_t(HPDFX_UTF8ToUcs4(bytes, HPDF_UINT(n)));
 }
 
 bool IsEastAsian(char32_t a_cp)

@@ -60,20 +60,25 @@ std::vector<int> contentsHeadingLines(cmark_node* a_document)
     return lines;
 }
 
-std::string nestedContents(std::string a_source)
+// The parse of a_source, its contents lists nested first; a list already
+// nested as written keeps the first parse.
+NodePtr parseNested(std::string& a_source)
 {
+    NodePtr document = parseMarkdown(a_source);
     if (!MarkdownSource::holdsContentsHeading(a_source))
-        return a_source;
-    const NodePtr document = parseMarkdown(a_source);
-    return MarkdownSource::nestTableOfContents(a_source, contentsHeadingLines(document.get()));
+        return document;
+    std::string nested = MarkdownSource::nestTableOfContents(a_source, contentsHeadingLines(document.get()));
+    if (nested == a_source)
+        return document;
+    a_source = std::move(nested);
+    return parseMarkdown(a_source);
 }
 
 // Each piece nests its own contents list, so a long text is never parsed
 // whole for it.
 void appendXhtml(std::string a_source, std::string& a_xhtml)
 {
-    a_source = nestedContents(std::move(a_source));
-    NodePtr document = parseMarkdown(a_source);
+    NodePtr document = parseNested(a_source);
     for (int pass = 0; pass < kMaxHtmlPasses; ++pass) {
         const std::vector<MarkdownSource::HtmlBlockSpan> blocks = htmlBlocks(document.get());
         if (blocks.empty() || !MarkdownSource::escapeHtmlBlocks(a_source, blocks))
@@ -154,13 +159,17 @@ std::string markdownToXhtml(const std::string& a_markdown, size_t a_pieceBytes)
 {
     std::string xhtml;
     {
-        const std::string source = MarkdownSource::sanitize(a_markdown);
+        std::string source = MarkdownSource::sanitize(a_markdown);
         xhtml.reserve(source.size() + source.size() / 4 + 64);
         const std::vector<size_t> starts = source.size() > a_pieceBytes ? pieceStarts(source, a_pieceBytes)
                                                                         : std::vector<size_t>{0};
-        for (size_t i = 0; i < starts.size(); ++i) {
-            const size_t end = i + 1 < starts.size() ? starts[i + 1] : source.size();
-            appendXhtml(source.substr(starts[i], end - starts[i]), xhtml);
+        if (starts.size() == 1) {
+            appendXhtml(std::move(source), xhtml); // a text of one piece is not copied
+        } else {
+            for (size_t i = 0; i < starts.size(); ++i) {
+                const size_t end = i + 1 < starts.size() ? starts[i + 1] : source.size();
+                appendXhtml(source.substr(starts[i], end - starts[i]), xhtml);
+            }
         }
     }
     // A text that outgrew the guess has up to twice its size reserved, kept
