@@ -7,7 +7,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
-#include <cmath>
 #include <cstdlib>
 
 namespace {
@@ -37,8 +36,7 @@ const int kDialSize = 55;
 
 QFont pickerFont(int a_points, int a_fileWeight)
 {
-    QFont font(kFontFamily, a_points, qtFontWeight(a_fileWeight), false);
-    return font;
+    return QFont(kFontFamily, a_points, qtFontWeight(a_fileWeight), false);
 }
 
 QPixmap picture(bool a_selected, const char* a_kind)
@@ -159,9 +157,7 @@ void ColorPicker::mouseMoveEvent(QMouseEvent* a_event)
 {
     if (m_dragIndex < 0)
         return;
-    const QPoint offset = a_event->pos() - kWheelCentre;
-    const double angle = std::atan2(double(offset.y()), double(offset.x()));
-    m_palette.setHue(m_dragIndex, float(angle / (2 * std::acos(-1.0))));
+    m_palette.setHue(m_dragIndex, hueFractionAt(a_event->pos(), kWheelCentre));
     update();
 }
 

@@ -69,6 +69,13 @@ QPoint schemeHandleCentre(ColorScheme a_scheme, int a_index, QPoint a_centre, fl
                   int(float(a_centre.y()) + a_radius * std::sin(angle)));
 }
 
+float hueFractionAt(QPoint a_point, QPoint a_centre)
+{
+    const QPoint offset = a_point - a_centre;
+    const double angle = std::atan2(double(offset.y()), double(offset.x()));
+    return float(angle / double(twoPi));
+}
+
 ColorWheel::ColorWheel(QWidget* a_parent)
     : QWidget(a_parent)
 {
@@ -122,9 +129,7 @@ void ColorWheel::dragTo(QPoint a_position)
 {
     if (m_dragIndex < 0)
         return;
-    const QPoint offset = a_position - kCentre;
-    const double angle = std::atan2(double(offset.y()), double(offset.x()));
-    m_palette.setHue(m_dragIndex, float(angle / double(twoPi)));
+    m_palette.setHue(m_dragIndex, hueFractionAt(a_position, kCentre));
     emit paletteChanged();
     update();
 }

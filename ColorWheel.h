@@ -18,6 +18,9 @@ void makeColorWheel(int a_size, unsigned int a_background);
 void drawSchemeHandle(QPainter& a_painter, QPoint a_centre, bool a_base);
 // The centre of hue handle a_index about a_centre at a_radius pixels.
 QPoint schemeHandleCentre(ColorScheme a_scheme, int a_index, QPoint a_centre, float a_radius);
+// The hue a drag to a_point gives, as a fraction of a turn about a_centre:
+// 0 to the right, growing clockwise on screen, negative above the centre.
+float hueFractionAt(QPoint a_point, QPoint a_centre);
 
 // The hue ring of the palette editor with one handle per hue of the scheme;
 // a press snaps the nearest handle to the pointer and a drag moves it.

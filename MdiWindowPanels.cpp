@@ -5,6 +5,7 @@
 #include "DocTemplate.h"
 #include "Folders.h"
 #include "MdiChild.h"
+#include "MdiWindowText.h"
 #include "ui_MainWindow.h"
 
 #include <QScopedValueRollback>
@@ -21,9 +22,6 @@ const float kPageWidth = 595.276f;
 const float kPageHeight = 841.89f;
 const char kDefaultTemplate[] = "Default.template";
 const int kValueColumn = 1;
-
-std::string toBytes(const QString& a_text) { return a_text.toUtf8().toStdString(); }
-QString fromBytes(const std::string& a_text) { return QString::fromUtf8(a_text.data(), int(a_text.size())); }
 
 // The document with its block written from the fields. A block that would
 // hold no entry is left out: its two dotted lines alone read as body, so the

@@ -3,6 +3,7 @@
 #include "ColorScheme.h"
 #include "DocStyle.h"
 #include "Folders.h"
+#include "MdiWindowText.h"
 #include "Prompts.h"
 #include "ui.h"
 #include "ui_MainWindow.h"
@@ -19,9 +20,6 @@
 
 namespace {
 const int kSwatchCount = PaletteColorCount;
-
-std::string toBytes(const QString& a_text) { return a_text.toUtf8().toStdString(); }
-QString fromBytes(const std::string& a_text) { return QString::fromUtf8(a_text.data(), int(a_text.size())); }
 
 struct FontLook {
     int weight;
