@@ -204,11 +204,6 @@ struct PageState {
     HPDF_Point pen = {0, 0};
     bool pendingMove = false;
     HPDF_Dict_FreeFunc libraryFree = nullptr;
-    bool leanGlyphMap = false; // widths and glyph map still to be written
-    // The chain position drawing each Latin-1 code point (kUnknownPosition
-    // until asked), good while the conversions' epoch stays positionEpoch.
-    std::vector<HPDF_BYTE> positions;
-    unsigned positionEpoch = 0;
 };
 
 PageState& pageState(HPDF_Page page);

@@ -87,3 +87,12 @@ bool nearColor(QRgb a_pixel, QRgb a_expected, int a_tolerance)
            std::abs(qGreen(a_pixel) - qGreen(a_expected)) <= a_tolerance &&
            std::abs(qBlue(a_pixel) - qBlue(a_expected)) <= a_tolerance;
 }
+
+int darkPixels(const QImage& a_image, const QRect& a_area)
+{
+    int dark = 0;
+    for (int y = a_area.top(); y <= a_area.bottom(); ++y)
+        for (int x = a_area.left(); x <= a_area.right(); ++x)
+            dark += qGray(a_image.pixel(x, y)) < 128 ? 1 : 0;
+    return dark;
+}

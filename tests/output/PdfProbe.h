@@ -42,3 +42,6 @@ struct ErrorCounter {
 
 // True when the colour is within a few steps of the expected one.
 bool nearColor(QRgb a_pixel, QRgb a_expected, int a_tolerance = 8);
+
+// Dark pixels inside a rectangle of a rendered page.
+int darkPixels(const QImage& a_image, const QRect& a_area);

@@ -164,16 +164,6 @@ TEST(OutputPage, LinksAndCheckBoxesBecomeAnnotations)
     EXPECT_EQ(objects.count(QRegularExpression("/P \\d+ 0 R")), 3) << "every annotation names its page";
 }
 
-// Dark pixels inside a rectangle of a page rendered at 72 dpi.
-int darkPixels(const QImage& a_image, const QRect& a_area)
-{
-    int dark = 0;
-    for (int y = a_area.top(); y <= a_area.bottom(); ++y)
-        for (int x = a_area.left(); x <= a_area.right(); ++x)
-            dark += qGray(a_image.pixel(x, y)) < 128 ? 1 : 0;
-    return dark;
-}
-
 TEST(OutputPage, CheckBoxesShowAndAreFieldsOfTheirOwn)
 {
     const QString path = drawPage("check-box-looks", [](DocOutputPage& page) {

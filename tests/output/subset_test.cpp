@@ -114,11 +114,9 @@ TEST(FaceSubsetMaps, AComposedGlyphKeepsItsParts)
     const QString path = drawn("composite", han, 72);
     const std::vector<PdfWord> words = pdfWords(path);
     ASSERT_EQ(words.size(), 1u);
-    const QImage image = renderPage(path);
-    int ink = 0;
-    for (int y = int(words[0].yMin); y < int(words[0].yMax); y++)
-        for (int x = int(words[0].xMin); x < int(words[0].xMax); x++)
-            ink += qGray(image.pixel(x, y)) < 128;
+    const QRect box(QPoint(int(words[0].xMin), int(words[0].yMin)),
+                    QPoint(int(words[0].xMax) - 1, int(words[0].yMax) - 1));
+    const int ink = darkPixels(renderPage(path), box);
     const double area = (words[0].xMax - words[0].xMin) * (words[0].yMax - words[0].yMin);
     EXPECT_GT(ink, area / 20) << "the glyph's strokes are drawn";
     for (const QByteArray& font : embeddedTrueTypeFonts(path))

@@ -14,6 +14,16 @@ using namespace textfixture;
 
 namespace {
 
+const char* const kFaces[] = {kLatinFont, kDevanagariFont, kCjkFont};
+
+bool facesInstalled()
+{
+    for (const char* path : kFaces)
+        if (access(path, R_OK) != 0)
+            return false;
+    return true;
+}
+
 std::string streamBytes(HPDF_Stream a_stream)
 {
     std::string bytes(HPDF_Stream_Size(a_stream), '\0');
@@ -45,9 +55,9 @@ Made makeFont(const char* a_path, bool a_quick)
 
 TEST(QuickFont, GlyphMapIsTheLibrarysOwn)
 {
-    for (const char* path : {kLatinFont, kDevanagariFont, kCjkFont}) {
-        if (access(path, R_OK) != 0)
-            GTEST_SKIP() << "test fonts are not installed";
+    if (!facesInstalled())
+        GTEST_SKIP() << "test fonts are not installed";
+    for (const char* path : kFaces) {
         const Made library = makeFont(path, false), quick = makeFont(path, true);
         ASSERT_EQ(library.glyphMap.size(), 0x1FFFCu) << path;
         EXPECT_TRUE(library.glyphMap == quick.glyphMap) << path;
@@ -82,9 +92,9 @@ std::string savedWith(const char* a_path, bool a_lean, bool a_embed)
 // widths and glyph map come out as the quick font's.
 TEST(LeanFont, SavesTheQuickFontsFile)
 {
-    for (const char* path : {kLatinFont, kDevanagariFont, kCjkFont}) {
-        if (access(path, R_OK) != 0)
-            GTEST_SKIP() << "test fonts are not installed";
+    if (!facesInstalled())
+        GTEST_SKIP() << "test fonts are not installed";
+    for (const char* path : kFaces) {
         for (bool embed : {true, false}) {
             const std::string quick = savedWith(path, false, embed);
             ASSERT_GT(quick.size(), 1000u) << path << embed;
