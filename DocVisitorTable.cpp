@@ -202,7 +202,7 @@ void DocVisitor::OutputTable()
         height += pieceHeight(lines, table.scale);
     NewLine(1);
     // A table that fits a fresh column but not the rest of this one moves
-    // whole; a taller one starts here and breaks between its rows.
+    // whole; a taller one starts here and breaks where its rows pass the foot.
     if (m_y > 0 && m_y + m_top + height > m_bottom && m_top + height <= m_bottom) {
         AddPage();
         m_y = 0;
@@ -253,10 +253,13 @@ void DocVisitor::DrawTableRows(const TableLayout& a_table)
     for (size_t r = 0; r < m_tableRows.size(); ++r) {
         const size_t lines = a_table.rowLines[r];
         for (size_t first = 0; first < lines;) {
-            // A row that does not fit goes whole to the next column; one
-            // that does not fit a fresh column either is split where it ends.
-            const size_t count = TableLinesThatFit(a_table, lines - first);
-            if (count < lines - first && m_y > segmentTop) {
+            // A row that does not fit goes whole to the next column when a
+            // fresh column holds it; a taller one is split where it stands,
+            // unless not even its first line fits here.
+            const size_t left = lines - first;
+            const size_t count = TableLinesThatFit(a_table, left);
+            const bool fitsAFreshColumn = m_top + pieceHeight(left, a_table.scale) <= m_bottom;
+            if (count < left && m_y > segmentTop && (fitsAFreshColumn || count == 0)) {
                 BreakTable(a_table, segmentTop);
                 continue;
             }

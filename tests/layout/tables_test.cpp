@@ -1,9 +1,12 @@
 // Tables: cell positions, alignment, widening, stray cells, page breaks.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <map>
+#include <tuple>
 
+#include "DocTemplate.h"
 #include "LayoutHarness.h"
 
 namespace {
@@ -211,5 +214,100 @@ INSTANTIATE_TEST_SUITE_P(Layout, WideTable,
                          ::testing::Values(WideCase{"HundredColumns", 100, 3}, WideCase{"ThirtyColumns", 30, 3},
                                            WideCase{"JustTooWide", 16, 2}),
                          [](const ::testing::TestParamInfo<WideCase>& a_info) { return a_info.param.name; });
+
+// A row taller than the space left: moved whole when a fresh column holds
+// it, otherwise split where it stands, so no column is left nearly empty;
+// only a row whose first line does not fit the space left moves all the same.
+enum class RowStart { UnderTheRowAbove, WholeInAFreshColumn, AtAFreshColumn };
+
+struct TallRowCase {
+    const char* name;
+    int columns;
+    int paragraphs; // one-line paragraphs before the table, 36 points each
+    int shortRows;  // one-line rows between the header and the tall row
+    int words;      // in the tall row's long cell
+    RowStart start;
+};
+
+void PrintTo(const TallRowCase& a_case, std::ostream* a_out) { *a_out << a_case.name; }
+
+class TallRow : public ::testing::TestWithParam<TallRowCase> {};
+
+// The foot of the default template's text area, and the middle of the gap
+// between its columns when it has two with a gap of 20.
+const double kAreaFoot = 781.89;
+const double kColumnGapMiddle = 60 + (475.276 - 20) / 2 + 10;
+
+TEST_P(TallRow, SplitsWhereItStandsUnlessAFreshColumnHoldsIt)
+{
+    const TallRowCase& c = GetParam();
+    std::string xhtml;
+    for (int i = 0; i < c.paragraphs; ++i)
+        xhtml += "<p>Line" + std::to_string(i) + "</p>";
+    xhtml += "<table><tr><th>Key</th><th>Text</th></tr>";
+    for (int i = 0; i < c.shortRows; ++i)
+        xhtml += "<tr><td>s</td><td>short" + std::to_string(i) + "</td></tr>";
+    xhtml += "<tr><td>big</td><td>" + numberedWords("word", c.words) + "</td></tr></table><p>After</p>";
+    const LayoutRun run = layOut(xhtml, QString("table-tall-row-") + c.name,
+                                 [&c](DocTemplate& a_template) { a_template.SetColumns(c.columns, 20); });
+    ASSERT_EQ(run.saveStatus, 0);
+    PdfProbe probe(run.pdfPath);
+    // Reading order: page, column, baseline, then left to right.
+    const auto column = [&c](const PdfProbe::Word& a_word) {
+        return a_word.page * c.columns + (c.columns > 1 && a_word.box.left() > kColumnGapMiddle ? 1 : 0);
+    };
+    const auto place = [&column](const PdfProbe::Word& a_word) {
+        return std::make_tuple(column(a_word), std::lround(a_word.box.bottom()), a_word.box.left());
+    };
+    const auto key = probe.find("Key"), after = probe.find("After");
+    ASSERT_TRUE(key && after);
+    // The row drawn just before the tall one.
+    const auto above = c.shortRows > 0 ? probe.find(QString("short%1").arg(c.shortRows - 1)) : key;
+    ASSERT_TRUE(above);
+    std::vector<PdfProbe::Word> row;
+    for (int i = 0; i < c.words; ++i) {
+        const std::vector<PdfProbe::Word> found = probe.findAll(QString("word%1").arg(i));
+        ASSERT_EQ(found.size(), 1u) << "word" << i << " is drawn once";
+        if (!row.empty()) {
+            EXPECT_LT(place(row.back()), place(found[0])) << "word" << i << " follows the word before it";
+        }
+        row.push_back(found[0]);
+    }
+    EXPECT_LT(place(row.back()), place(*after));
+    expectInsideTheTextArea(probe);
+
+    if (c.start == RowStart::WholeInAFreshColumn) {
+        EXPECT_LT(column(*above), column(row.front())) << "the row moves on whole";
+        EXPECT_EQ(column(row.front()), column(row.back()));
+        EXPECT_TRUE(baselineNear(row.front(), 120, 12)) << "at the top of the fresh column";
+        return;
+    }
+    if (c.start == RowStart::AtAFreshColumn) {
+        EXPECT_LT(column(*above), column(row.front())) << "no line of the row fits under the row above";
+        EXPECT_TRUE(baselineNear(row.front(), 120, 12)) << "at the top of the fresh column";
+    } else {
+        EXPECT_EQ(column(*above), column(row.front())) << "the row above is not left alone";
+        EXPECT_NEAR(row.front().box.bottom() - above->box.bottom(), 20, 1) << "right under the row above";
+    }
+    // Every column the row runs through but the last is filled to its foot.
+    EXPECT_LT(column(row.front()), column(row.back())) << "the row is taller than a column";
+    for (size_t i = 0; i + 1 < row.size(); ++i)
+        if (column(row[i]) != column(row[i + 1])) {
+            EXPECT_GT(row[i].box.bottom(), kAreaFoot - 2 * 18) << "column " << column(row[i]) << " ends early";
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layout, TallRow,
+    ::testing::Values(TallRowCase{"OneColumnNearTheTop", 1, 1, 0, 500, RowStart::UnderTheRowAbove},
+                      TallRowCase{"OneColumnNearTheFoot", 1, 16, 0, 500, RowStart::UnderTheRowAbove},
+                      TallRowCase{"TwoColumnsNearTheTop", 2, 1, 0, 250, RowStart::UnderTheRowAbove},
+                      TallRowCase{"TwoColumnsNearTheFoot", 2, 16, 0, 250, RowStart::UnderTheRowAbove},
+                      TallRowCase{"OneColumnAfterShortRows", 1, 1, 25, 500, RowStart::UnderTheRowAbove},
+                      TallRowCase{"OneColumnNoLineFitsAtTheFoot", 1, 17, 0, 500, RowStart::AtAFreshColumn},
+                      TallRowCase{"TwoColumnsNoLineFitsAtTheFoot", 2, 17, 0, 250, RowStart::AtAFreshColumn},
+                      TallRowCase{"OneColumnFitsAFreshColumn", 1, 1, 25, 60, RowStart::WholeInAFreshColumn},
+                      TallRowCase{"TwoColumnsFitAFreshColumn", 2, 1, 25, 30, RowStart::WholeInAFreshColumn}),
+    [](const ::testing::TestParamInfo<TallRowCase>& a_info) { return a_info.param.name; });
 
 } // namespace
