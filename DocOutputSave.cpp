@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -28,6 +29,7 @@ struct SaveFailure {
     const char* step = "";
 };
 
+// Records the step and its errno; always false.
 bool failWith(SaveFailure& a_failure, HPDF_STATUS a_status, const char* a_step)
 {
     a_failure.status = a_status;
@@ -35,6 +37,62 @@ bool failWith(SaveFailure& a_failure, HPDF_STATUS a_status, const char* a_step)
     a_failure.step = a_step;
     return false;
 }
+
+// A descriptor closed when it goes; finish() flushes and closes it checked.
+class Descriptor {
+public:
+    explicit Descriptor(int a_fd) : m_fd(a_fd) {}
+    ~Descriptor()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+
+    bool isOpen() const { return m_fd >= 0; }
+    int get() const { return m_fd; }
+    // Either failing means the file may not hold what was written. A device
+    // that cannot be synced (EINVAL) is no failure.
+    bool finish(SaveFailure& a_failure)
+    {
+        if (::fsync(m_fd) != 0 && errno != EINVAL)
+            return failWith(a_failure, HPDF_FILE_IO_ERROR, "flushing");
+        const int fd = m_fd;
+        m_fd = -1;
+        if (::close(fd) != 0)
+            return failWith(a_failure, HPDF_FILE_IO_ERROR, "closing");
+        return true;
+    }
+
+private:
+    int m_fd;
+};
+
+// The unfinished file beside the target, removed unless renamed into place.
+class Temporary {
+public:
+    explicit Temporary(std::string a_path) : m_path(std::move(a_path)) {}
+    ~Temporary()
+    {
+        if (!m_placed)
+            ::unlink(m_path.c_str());
+    }
+    Temporary(const Temporary&) = delete;
+    Temporary& operator=(const Temporary&) = delete;
+
+    bool placeAt(const std::string& a_target, SaveFailure& a_failure)
+    {
+        if (::rename(m_path.c_str(), a_target.c_str()) != 0)
+            return failWith(a_failure, HPDF_FILE_IO_ERROR, "renaming");
+        m_placed = true;
+        return true;
+    }
+
+private:
+    std::string m_path;
+    bool m_placed = false;
+};
 
 bool writeAll(int a_fd, const HPDF_BYTE* a_data, size_t a_size)
 {
@@ -57,39 +115,22 @@ bool writeAll(int a_fd, const HPDF_BYTE* a_data, size_t a_size)
 // longer than what is left: reading past the end is an error in the library.
 bool copyStream(HPDF_Doc a_pdf, int a_fd, SaveFailure& a_failure)
 {
-    HPDF_STATUS status = HPDF_ResetStream(a_pdf);
-    if (status != HPDF_OK)
-        return failWith(a_failure, status, "reading the saved document");
+    errno = 0;
+    if (HPDF_ResetStream(a_pdf) != HPDF_OK)
+        return failWith(a_failure, HPDF_FILE_IO_ERROR, "reading the saved document");
     std::vector<HPDF_BYTE> chunk(kChunk);
     HPDF_UINT32 left = HPDF_GetStreamSize(a_pdf);
     while (left > 0) {
         HPDF_UINT32 size = std::min(left, kChunk);
         const HPDF_UINT32 wanted = size;
-        status = HPDF_ReadFromStream(a_pdf, chunk.data(), &size);
-        if (status != HPDF_OK || size != wanted) {
+        if (HPDF_ReadFromStream(a_pdf, chunk.data(), &size) != HPDF_OK || size != wanted) {
             errno = 0;
-            return failWith(a_failure, status != HPDF_OK ? status : HPDF_FILE_IO_ERROR,
-                            "reading the saved document");
+            return failWith(a_failure, HPDF_FILE_IO_ERROR, "reading the saved document");
         }
         if (!writeAll(a_fd, chunk.data(), size))
             return failWith(a_failure, HPDF_FILE_IO_ERROR, "writing");
         left -= size;
     }
-    return true;
-}
-
-// Flushes to the disk and closes; either failing means the file may not hold
-// what was written. A device that cannot be synced (EINVAL) is no failure.
-bool finishFile(int a_fd, SaveFailure& a_failure)
-{
-    if (::fsync(a_fd) != 0 && errno != EINVAL) {
-        const int error = errno;
-        ::close(a_fd);
-        errno = error;
-        return failWith(a_failure, HPDF_FILE_IO_ERROR, "flushing");
-    }
-    if (::close(a_fd) != 0)
-        return failWith(a_failure, HPDF_FILE_IO_ERROR, "closing");
     return true;
 }
 
@@ -108,14 +149,6 @@ std::string finalPath(const char* a_path)
     return a_path;
 }
 
-std::string folderOf(const std::string& a_path)
-{
-    const size_t slash = a_path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : a_path.substr(0, slash);
-}
-
 // A unique name beside the target, so that the rename stays on one file system.
 std::string temporaryPattern(const std::string& a_target)
 {
@@ -123,7 +156,7 @@ std::string temporaryPattern(const std::string& a_target)
     const size_t nameLength = slash == std::string::npos ? a_target.size() : a_target.size() - slash - 1;
     if (nameLength + 7 <= NAME_MAX)
         return a_target + ".XXXXXX";
-    return folderOf(a_target) + "/.pdf-XXXXXX";
+    return (slash == std::string::npos ? std::string(".") : a_target.substr(0, slash + 1)) + ".pdf-XXXXXX";
 }
 
 // The mode a file made by a plain open would get.
@@ -139,16 +172,10 @@ mode_t newFileMode()
 // be made. Only a failing write can then damage the earlier file.
 bool writeInPlace(HPDF_Doc a_pdf, const std::string& a_target, SaveFailure& a_failure)
 {
-    const int fd = ::open(a_target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-    if (fd < 0)
+    Descriptor file(::open(a_target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC));
+    if (!file.isOpen())
         return failWith(a_failure, HPDF_FILE_OPEN_ERROR, "opening");
-    if (!copyStream(a_pdf, fd, a_failure)) {
-        const int error = errno;
-        ::close(fd);
-        errno = error;
-        return false;
-    }
-    return finishFile(fd, a_failure);
+    return copyStream(a_pdf, file.get(), a_failure) && file.finish(a_failure);
 }
 
 bool writeReplacing(HPDF_Doc a_pdf, const std::string& a_target, SaveFailure& a_failure)
@@ -158,33 +185,23 @@ bool writeReplacing(HPDF_Doc a_pdf, const std::string& a_target, SaveFailure& a_
     if (exists && !S_ISREG(existing.st_mode))
         return writeInPlace(a_pdf, a_target, a_failure);
 
-    std::string temporary = temporaryPattern(a_target);
-    const int fd = ::mkostemp(&temporary[0], O_CLOEXEC);
-    if (fd < 0) {
+    std::string name = temporaryPattern(a_target);
+    Descriptor file(::mkostemp(&name[0], O_CLOEXEC));
+    if (!file.isOpen()) {
         const int error = errno;
         // A writable file in a folder that takes no new files is written
         // over, as a document is; everything else stays atomic.
-        if (error == EACCES && exists && ::access(a_target.c_str(), W_OK) == 0)
+        if (error == EACCES && exists && ::faccessat(AT_FDCWD, a_target.c_str(), W_OK, AT_EACCESS) == 0)
             return writeInPlace(a_pdf, a_target, a_failure);
         errno = error;
         return failWith(a_failure, HPDF_FILE_OPEN_ERROR, "making a file in the folder");
     }
+    Temporary temporary(name);
     // mkostemp makes the file for its owner only; the PDF keeps the mode of
     // the file it replaces, or gets the one a new file gets.
-    (void)::fchmod(fd, exists ? (existing.st_mode & 07777) : newFileMode());
-    bool saved = copyStream(a_pdf, fd, a_failure);
-    if (!saved) {
-        const int error = errno;
-        ::close(fd);
-        errno = error;
-    } else {
-        saved = finishFile(fd, a_failure);
-    }
-    if (saved && ::rename(temporary.c_str(), a_target.c_str()) != 0)
-        saved = failWith(a_failure, HPDF_FILE_IO_ERROR, "renaming");
-    if (!saved)
-        ::unlink(temporary.c_str());
-    return saved;
+    (void)::fchmod(file.get(), exists ? (existing.st_mode & 07777) : newFileMode());
+    return copyStream(a_pdf, file.get(), a_failure) && file.finish(a_failure) &&
+           temporary.placeAt(a_target, a_failure);
 }
 
 } // namespace
