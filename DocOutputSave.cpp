@@ -138,8 +138,8 @@ bool copyStream(HPDF_Doc a_pdf, int a_fd, SaveFailure& a_failure)
 // link stays and the file it names is replaced.
 std::string finalPath(const char* a_path)
 {
-    struct stat link;
-    if (::lstat(a_path, &link) == 0 && S_ISLNK(link.st_mode)) {
+    struct stat info;
+    if (::lstat(a_path, &info) == 0 && S_ISLNK(info.st_mode)) {
         if (char* real = ::realpath(a_path, nullptr)) {
             std::string resolved(real);
             std::free(real);
