@@ -261,7 +261,7 @@ HPDF_STATUS DocOutputDevice::finalize(const char* a_path)
     if (!m->document->usable())
         return m->document->error ? m->document->error : HPDF_INVALID_DOCUMENT;
     HPDF_STATUS status = HPDFX_SubsetFonts(m->document->pdf);
-    return status == HPDF_OK ? HPDF_SaveToFile(m->document->pdf, a_path) : status;
+    return status == HPDF_OK ? saveDocumentFile(m->document->pdf, a_path) : status;
 }
 
 HPDF_STATUS DocOutputDevice::finalize(void* a_buffer, HPDF_UINT32* a_length)

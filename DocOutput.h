@@ -58,7 +58,8 @@ public:
     // all. Applies to this document's pages still to come and to later ones.
     void setPreview(bool a_preview);
 
-    // Saves to the file; a null path saves nothing and gives 0.
+    // Saves to the file; a null path saves nothing and gives 0. The file is
+    // replaced only once the new one is written whole.
     HPDF_STATUS finalize(const char* a_path);
     // Copies the saved document into the buffer, at most *a_length bytes;
     // *a_length becomes the number of bytes copied.

@@ -73,6 +73,10 @@ void loadDocumentFonts(DocDocument& a_doc, const char* a_encoding);
 // The face font of a type, made with its relief chain.
 HPDF_Font makeFace(DocDocument& a_doc, int a_face);
 
+// Saves the document to the file through a temporary beside it, renamed into
+// place once written whole: a failed save leaves the earlier file as it was.
+HPDF_STATUS saveDocumentFile(HPDF_Doc a_pdf, const char* a_path);
+
 struct DocOutputDevice::Pimpl {
     std::shared_ptr<DocDocument> document;
     DocErrorHandler errorHandler;

@@ -275,8 +275,11 @@ bool DocTemplate::WriteTemplateFile(const char* a_path) const
     const char* path = a_path ? a_path : "";
     // Written beside the old file and renamed over it, so a failed write
     // never leaves a truncated template behind. QSaveFile::commit misses a
-    // failure of its final flush, hence the flush of our own.
+    // failure of its final flush, hence the flush of our own. A template the
+    // user may write in a folder that takes no new files is written over in
+    // place.
     QSaveFile out(QFile::decodeName(path));
+    out.setDirectWriteFallback(true);
     const std::string text = fileText();
     if (!out.open(QIODevice::WriteOnly) || out.write(text.data(), qint64(text.size())) != qint64(text.size()) ||
         !out.flush() || !out.commit()) {

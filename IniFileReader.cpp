@@ -111,8 +111,10 @@ IniFile IniFileReader(const std::string& a_path)
 bool IniFileWriter(const std::string& a_path, const IniFile& a_file)
 {
     // Written beside the old file and renamed over it on success, so a full
-    // disk or a crash never leaves a truncated style behind.
+    // disk or a crash never leaves a truncated style behind. A style the user
+    // may write in a folder that takes no new files is written over in place.
     QSaveFile out(QFile::decodeName(a_path.c_str()));
+    out.setDirectWriteFallback(true);
     if (!out.open(QIODevice::WriteOnly)) {
         printf("Error, unable to open %s for writing\n", a_path.c_str());
         return false;

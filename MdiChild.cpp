@@ -99,8 +99,10 @@ bool MdiChild::saveAs()
 bool MdiChild::saveFile(const QString& a_fileName)
 {
     // Written beside the old file and renamed over it on commit, so a failed
-    // write never leaves a truncated document behind.
+    // write never leaves a truncated document behind. A file the user may
+    // write in a folder that takes no new files is written over in place.
     QSaveFile file(a_fileName);
+    file.setDirectWriteFallback(true);
     bool written = file.open(QFile::WriteOnly | QFile::Text);
     if (written) {
         WaitCursor wait;

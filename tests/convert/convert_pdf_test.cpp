@@ -2,10 +2,13 @@
 #include "DocConvertLayout.h"
 #include "DocMetadata.h"
 #include "DocOutput.h"
+#include "FileSizeLimit.h"
 #include "PdfProbe.h"
 #include "PdfTools.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -139,6 +142,29 @@ TEST_F(ConvertPdfTest, PdfThatCannotBeSavedIsReported)
     driver.Convert();
     EXPECT_NE(driver.OutputPDF("", "/no/such/folder/out.pdf", false), 0);
     EXPECT_NE(driver.GetErrorMessage(), "");
+}
+
+TEST_F(ConvertPdfTest, AFailedSaveKeepsTheEarlierExportWhole)
+{
+    ASSERT_EQ(convert("Earlier words.\n", "kept.pdf"), 0);
+    const QByteArray earlier = readWholeFile(path("kept.pdf"));
+    std::string later;
+    for (int i = 0; i < 60; ++i)
+        later += "Paragraph " + std::to_string(i) + " of the later text.\n\n";
+    ASSERT_EQ(convert(later, "measured.pdf"), 0);
+    const qint64 size = QFileInfo(path("measured.pdf")).size();
+    ASSERT_TRUE(QFile::remove(path("measured.pdf")));
+
+    int status = 0;
+    {
+        FileSizeLimit full(rlim_t(size / 2)); // the write stops half-way, as on a full disk
+        status = convert(later, "kept.pdf");
+    }
+    EXPECT_NE(status, 0);
+    EXPECT_NE(m_driver->GetErrorMessage().find("could not be saved"), std::string::npos)
+        << m_driver->GetErrorMessage();
+    EXPECT_TRUE(readWholeFile(path("kept.pdf")) == earlier) << "the earlier PDF was damaged";
+    EXPECT_EQ(QDir(m_folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"kept.pdf"});
 }
 
 TEST_F(ConvertPdfTest, UnreadableXhtmlIsReportedAndWhatWasReadIsLaidOut)

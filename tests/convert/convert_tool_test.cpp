@@ -1,3 +1,4 @@
+#include "FileSizeLimit.h"
 #include "PdfTools.h"
 
 #include <QDir>
@@ -47,6 +48,26 @@ TEST(ConvertTool, TemplateWithoutFolderFindsItsPicturesInTheCurrentFolder)
     const ToolRun images = runTool("pdfimages", {"-list", folder.filePath("a.pdf")});
     const QRegularExpression pageOneImage("^\\s*1\\s+0\\s+image\\s", QRegularExpression::MultilineOption);
     EXPECT_TRUE(images.out.contains(pageOneImage)) << images.out.toStdString();
+}
+
+TEST(ConvertTool, AFailedSaveKeepsTheEarlierPdfWhole)
+{
+    QTemporaryDir folder;
+    const QString pdf = folder.filePath("sample.pdf");
+    ASSERT_EQ(runTool(kTool, {TEST_DATA_DIR "/convert/sample.md", pdf}).exitCode, 0);
+    const QByteArray earlier = readWholeFile(pdf);
+    ASSERT_FALSE(earlier.isEmpty());
+
+    ToolRun run;
+    {
+        // The tool inherits the limit: its second save stops half-way.
+        FileSizeLimit full(rlim_t(earlier.size() / 2));
+        run = runTool(kTool, {TEST_DATA_DIR "/convert/sample.md", pdf});
+    }
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.err.contains("could not be saved")) << run.err.toStdString();
+    EXPECT_TRUE(readWholeFile(pdf) == earlier) << "the earlier PDF was damaged";
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"sample.pdf"});
 }
 
 TEST(ConvertTool, FailuresExitWithAMessage)

@@ -1,4 +1,5 @@
 #include "DocMetadata.h"
+#include "FileSizeLimit.h"
 #include "MainWindowFixture.h"
 #include "PdfProbe.h"
 #include "WebView.h"
@@ -9,6 +10,7 @@
 #include <QTextBrowser>
 #include <QtTest>
 #include <poppler-qt5.h>
+#include <sys/stat.h>
 
 namespace {
 // The settling time of a reload, with room for a slow machine.
@@ -106,6 +108,43 @@ TEST_F(PreviewTest, SwitchingDocumentsShowsEachOnesPdf)
     m_ui->mdiArea->setActiveSubWindow(m_ui->mdiArea->subWindowList().first());
     EXPECT_EQ(m_ui->webPreview->url(), QUrl::fromLocalFile(first->tmpFileName()));
     EXPECT_NE(first->tmpFileName(), second->tmpFileName());
+}
+
+TEST_F(PreviewTest, AFailedRenderingKeepsTheShownPdfUnderItsName)
+{
+    ASSERT_TRUE(QDir(m_dir.path()).mkdir("previews"));
+    MdiChild::setTemporaryFolder(path("previews"));
+    MdiChild* child = newDocument("Shown text");
+    MdiChild::setTemporaryFolder(QStringLiteral("/var/tmp"));
+    ASSERT_TRUE(waitIdle());
+    const QString name = child->tmpFileName();
+    ASSERT_TRUE(name.startsWith(path("previews")));
+    const QStringList onlyIt{QFileInfo(name).fileName()};
+    QFile shownFile(name);
+    ASSERT_TRUE(shownFile.open(QIODevice::ReadOnly));
+    const QByteArray shown = shownFile.readAll();
+    shownFile.close();
+    ASSERT_TRUE(pdfText(name).contains("Shown text"));
+
+    {
+        FileSizeLimit full(rlim_t(shown.size() / 2));
+        type(child, " and more");
+        m_window->refreshPreviewNow();
+    }
+    ASSERT_TRUE(shownFile.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(shownFile.readAll() == shown) << "the shown PDF was damaged";
+    shownFile.close();
+    EXPECT_EQ(QDir(path("previews")).entryList(QDir::Files | QDir::Hidden), onlyIt);
+
+    // With room again the same private file shows the new text.
+    ASSERT_TRUE(waitIdle());
+    m_window->refreshPreviewNow();
+    EXPECT_EQ(child->tmpFileName(), name);
+    EXPECT_TRUE(pdfText(name).contains("Shown text and more"));
+    EXPECT_EQ(QDir(path("previews")).entryList(QDir::Files | QDir::Hidden), onlyIt);
+    struct stat info {};
+    ASSERT_EQ(stat(QFile::encodeName(name).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
 }
 
 TEST_F(PreviewTest, PreviewNeverCarriesThePasswordButExportDoes)
