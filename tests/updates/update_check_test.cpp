@@ -103,9 +103,10 @@ TEST_F(UpdatesTest, NoServerEndsTheCheckWithTheError)
 TEST_F(UpdatesTest, AWebServerOtherThanHttpsWithAHostIsRefusedWithoutARequest)
 {
     const QString port = QString::number(m_server->serverPort());
-    for (const QString& address : {QStringLiteral("http://127.0.0.1:") + port, QStringLiteral("ftp://127.0.0.1:") + port,
-                                   QStringLiteral("127.0.0.1:") + port, QStringLiteral("https://"),
-                                   QStringLiteral("https:///")}) {
+    const QString addresses[] = {QStringLiteral("http://127.0.0.1:") + port, QStringLiteral("ftp://127.0.0.1:") + port,
+                                 QStringLiteral("127.0.0.1:") + port, QStringLiteral("https://"),
+                                 QStringLiteral("https:///")};
+    for (const QString& address : addresses) {
         setWebServer(address);
         // Refused before any request: the step ends within the click, with
         // no reply to wait for.
