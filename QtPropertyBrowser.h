@@ -8,6 +8,7 @@
 #include <QString>
 #include <QVariant>
 #include <QWidget>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -52,8 +53,13 @@ class QtVariantProperty : public QtProperty {
 public:
     QVariant value() const { return m_value; }
     int propertyType() const { return m_type; }
-    // Converted to the entry's type; a value that does not convert is ignored.
+    // Converted to the entry's type; a value that does not convert is ignored,
+    // an integer outside the entry's range is brought to its nearer end.
     void setValue(const QVariant& a_value);
+    // The range of an integer entry: the whole int range except for the
+    // parts of a colour, which take 0 to 255.
+    int minimum() const { return m_minimum; }
+    int maximum() const { return m_maximum; }
     bool hasValue() const override;
     QString valueText() const override;
 
@@ -67,6 +73,8 @@ private:
     // write through to the whole.
     QtVariantProperty* m_whole = nullptr;
     int m_part = -1;
+    int m_minimum = std::numeric_limits<int>::min();
+    int m_maximum = std::numeric_limits<int>::max();
 };
 
 // Owns its entries; they go with it.

@@ -21,17 +21,21 @@ struct CompoundType {
     int type;
     int partType;
     const char* parts[4];
+    // Colour channels: a value past 255 would make the whole colour invalid.
+    bool channels;
 };
 
 const CompoundType s_compoundTypes[] = {
-    {QVariant::Point, QVariant::Int, {"X", "Y"}},
-    {QVariant::PointF, QVariant::Double, {"X", "Y"}},
-    {QVariant::Size, QVariant::Int, {"Width", "Height"}},
-    {QVariant::SizeF, QVariant::Double, {"Width", "Height"}},
-    {QVariant::Rect, QVariant::Int, {"X", "Y", "Width", "Height"}},
-    {QVariant::RectF, QVariant::Double, {"X", "Y", "Width", "Height"}},
-    {QVariant::Color, QVariant::Int, {"Red", "Green", "Blue", "Alpha"}},
+    {QVariant::Point, QVariant::Int, {"X", "Y"}, false},
+    {QVariant::PointF, QVariant::Double, {"X", "Y"}, false},
+    {QVariant::Size, QVariant::Int, {"Width", "Height"}, false},
+    {QVariant::SizeF, QVariant::Double, {"Width", "Height"}, false},
+    {QVariant::Rect, QVariant::Int, {"X", "Y", "Width", "Height"}, false},
+    {QVariant::RectF, QVariant::Double, {"X", "Y", "Width", "Height"}, false},
+    {QVariant::Color, QVariant::Int, {"Red", "Green", "Blue", "Alpha"}, true},
 };
+
+const int s_channelMaximum = 255;
 
 const CompoundType* compoundType(int a_type)
 {
@@ -130,6 +134,8 @@ void QtVariantProperty::setValue(const QVariant& a_value)
     QVariant value = a_value;
     if (value.userType() != m_type && !value.convert(m_type))
         return;
+    if (m_type == QVariant::Int)
+        value = qBound(m_minimum, value.toInt(), m_maximum);
     propertyManager()->changeValue(this, value);
 }
 
@@ -191,6 +197,10 @@ void QtVariantPropertyManager::addParts(QtVariantProperty* a_whole)
         part->m_value.convert(compound->partType);
         part->m_whole = a_whole;
         part->m_part = i;
+        if (compound->channels) {
+            part->m_minimum = 0;
+            part->m_maximum = s_channelMaximum;
+        }
         a_whole->addSubProperty(part);
     }
 }

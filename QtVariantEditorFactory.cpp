@@ -7,7 +7,6 @@
 #include <QLineEdit>
 #include <QSignalBlocker>
 #include <QSpinBox>
-#include <limits>
 
 namespace {
 // Ties an editor to an entry: edits go to the entry, changes of the entry
@@ -34,7 +33,7 @@ QWidget* bind(QtVariantProperty* a_property, Editor* a_editor, Signal a_edited, 
 QWidget* intEditor(QtVariantProperty* a_property, QWidget* a_parent)
 {
     auto* editor = new QSpinBox(a_parent);
-    editor->setRange(std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+    editor->setRange(a_property->minimum(), a_property->maximum());
     return bind(a_property, editor, qOverload<int>(&QSpinBox::valueChanged),
                 [](QSpinBox* e) { return QVariant(e->value()); },
                 [](QSpinBox* e, const QVariant& v) { e->setValue(v.toInt()); });

@@ -21,8 +21,7 @@ int main(int argc, char** argv)
     QCommandLineParser parser;
     setupCommandLine(parser);
     parser.process(application);
-    for (const QString& fileName : parser.positionalArguments())
-        uiContext.mainWindow.openFile(fileName);
+    openCommandLineFiles(uiContext.mainWindow, parser);
     application.targetWindow = &uiContext.mainWindow;
 
     const int exitCode = runEventLoop();

@@ -176,3 +176,9 @@ void setupCommandLine(QCommandLineParser& a_parser)
     a_parser.addVersionOption();
     a_parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("The markdown file to edit."), QString());
 }
+
+void openCommandLineFiles(MdiWindow& a_window, const QCommandLineParser& a_parser)
+{
+    for (const QString& fileName : a_parser.positionalArguments())
+        a_window.openFile(fileName);
+}

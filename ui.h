@@ -82,3 +82,7 @@ int runEventLoop();
 
 // The command line: the files to open, help and version.
 void setupCommandLine(QCommandLineParser& a_parser);
+
+// Opens the command line's files in order; one that cannot be opened is
+// reported by the window and does not stop the others.
+void openCommandLineFiles(MdiWindow& a_window, const QCommandLineParser& a_parser);

@@ -1,11 +1,14 @@
 #include <QCommandLineParser>
 #include <QFile>
+#include <QFileInfo>
 #include <QMdiArea>
 #include <QFileOpenEvent>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
+#include <QSettings>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include "ui.h"
@@ -44,27 +47,68 @@ TEST(CommandLine, OffersHelpAndVersion)
     EXPECT_EQ(parser.applicationDescription(), QStringLiteral("Brisquell"));
 }
 
-// The real program: it sets up its window and then lets the parser answer.
+// The real program, in a home of its own: it sets up its window and then
+// lets the parser answer.
 class ProgramRun : public ::testing::Test {
 protected:
-    void run(const QStringList& a_arguments)
+    void start(const QStringList& a_arguments)
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         environment.insert(QStringLiteral("HOME"), m_home.path());
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home.path() + QStringLiteral("/.config"));
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home.filePath(QStringLiteral(".config")));
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), m_home.filePath(QStringLiteral(".local/share")));
+        environment.insert(QStringLiteral("XDG_CACHE_HOME"), m_home.filePath(QStringLiteral(".cache")));
+        environment.insert(QStringLiteral("TARNIVELLE_LISTENER_PORT"), QStringLiteral("0"));
         m_process.setProcessEnvironment(environment);
+        // The preview writes its page into the current folder.
+        m_process.setWorkingDirectory(m_home.path());
         m_process.start(QStringLiteral(TEST_BIN_DIR "/Tarnivelle"), a_arguments);
+    }
+    void run(const QStringList& a_arguments)
+    {
+        start(a_arguments);
         ASSERT_TRUE(m_process.waitForFinished(30000));
         m_stdout = QString::fromUtf8(m_process.readAllStandardOutput());
         m_stderr = QString::fromUtf8(m_process.readAllStandardError());
     }
+    QString makeFile(const QString& a_name, const QByteArray& a_text)
+    {
+        QFile file(m_files.filePath(a_name));
+        EXPECT_TRUE(file.open(QFile::WriteOnly));
+        file.write(a_text);
+        return QFileInfo(file).canonicalFilePath();
+    }
+    // The recent-file list that the running program stores on every load.
+    QStringList storedRecentFiles() const
+    {
+        const QSettings stored(m_home.filePath(QStringLiteral(".config/Klevonaris/Tarnivelle.conf")),
+                               QSettings::IniFormat);
+        return stored.value(QStringLiteral("MainWindow/RecentFileList")).toStringList();
+    }
 
     QTemporaryDir m_home;
+    QTemporaryDir m_files;
     QProcess m_process;
     QString m_stdout;
     QString m_stderr;
 };
+
+TEST_F(ProgramRun, FilesNamedOnTheCommandLineAreOpenedInOrder)
+{
+    const QString first = makeFile(QStringLiteral("first.md"), "# First\n");
+    const QString second = makeFile(QStringLiteral("second.md"), "# Second\n");
+    start({first, second});
+    ASSERT_TRUE(m_process.waitForStarted(30000));
+    // The program runs until it is stopped; each loaded file goes to the top
+    // of its recent-file list.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [this] { return m_process.state() != QProcess::Running || storedRecentFiles().size() == 2; }, 30000));
+    EXPECT_EQ(m_process.state(), QProcess::Running) << m_process.readAllStandardError().constData();
+    EXPECT_EQ(storedRecentFiles().join('\n').toStdString(), (second + '\n' + first).toStdString());
+    m_process.kill();
+    EXPECT_TRUE(m_process.waitForFinished(10000));
+}
 
 TEST_F(ProgramRun, VersionPrintsNameAndVersion)
 {

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QSslSocket>
+#include <QTimer>
 
 namespace {
 QByteArray readFile(const QString& a_path)
@@ -12,6 +13,12 @@ QByteArray readFile(const QString& a_path)
 }
 
 const char s_requestBuffer[] = "requestBuffer";
+// Without a length the client learns of the body's end only from the close.
+// The last bytes come later, once the client reports progress again (it
+// reports at most every 100 ms), so it sees the whole body while the reply
+// still runs.
+const int s_lateBytesMs = 150;
+const int s_lateBytes = 16;
 } // namespace
 
 TestCertificate makeTestCertificate()
@@ -87,7 +94,18 @@ void LocalHttpsServer::serve(QSslSocket* a_socket)
     answer = m_answers.value(path, answer);
     if (answer.silent)
         return;
-    a_socket->write("HTTP/1.1 " + answer.status + "\r\nContent-Length: " + QByteArray::number(answer.body.size())
-                    + "\r\nConnection: close\r\n" + answer.extraHeaders + "\r\n" + answer.body);
-    a_socket->disconnectFromHost();
+    if (!answer.unannounced) {
+        a_socket->write("HTTP/1.1 " + answer.status + "\r\nContent-Length: " + QByteArray::number(answer.body.size())
+                        + "\r\nConnection: close\r\n" + answer.extraHeaders + "\r\n" + answer.body);
+        a_socket->disconnectFromHost();
+        return;
+    }
+    const int early = qMax(0, answer.body.size() - s_lateBytes);
+    a_socket->write("HTTP/1.1 " + answer.status + "\r\nConnection: close\r\n" + answer.extraHeaders + "\r\n"
+                    + answer.body.left(early));
+    const QByteArray late = answer.body.mid(early);
+    QTimer::singleShot(s_lateBytesMs, a_socket, [a_socket, late] {
+        a_socket->write(late);
+        a_socket->disconnectFromHost();
+    });
 }

@@ -40,8 +40,9 @@ public:
     struct Answer {
         QByteArray status = "200 OK";
         QByteArray body;
-        QByteArray extraHeaders; // each line ending in "\r\n"
-        bool silent = false;     // reads the request and never answers
+        QByteArray extraHeaders;  // each line ending in "\r\n"
+        bool silent = false;      // reads the request and never answers
+        bool unannounced = false; // no Content-Length; the body's end comes late, with the close
     };
 
     explicit LocalHttpsServer(const TestCertificate& a_certificate);

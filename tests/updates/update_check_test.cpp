@@ -100,12 +100,18 @@ TEST_F(UpdatesTest, NoServerEndsTheCheckWithTheError)
     EXPECT_EQ(form().checkProgressBar->value(), 0);
 }
 
-TEST_F(UpdatesTest, AWebServerOtherThanHttpsIsRefusedWithoutARequest)
+TEST_F(UpdatesTest, AWebServerOtherThanHttpsWithAHostIsRefusedWithoutARequest)
 {
-    for (const QString& address : {QStringLiteral("http://127.0.0.1:%1"), QStringLiteral("ftp://127.0.0.1:%1"),
-                                   QStringLiteral("127.0.0.1:%1"), QStringLiteral("https://")}) {
-        setWebServer(address.arg(m_server->serverPort()));
-        check();
+    const QString port = QString::number(m_server->serverPort());
+    const QString addresses[] = {QStringLiteral("http://127.0.0.1:") + port, QStringLiteral("ftp://127.0.0.1:") + port,
+                                 QStringLiteral("127.0.0.1:") + port, QStringLiteral("https://"),
+                                 QStringLiteral("https:///")};
+    for (const QString& address : addresses) {
+        setWebServer(address);
+        // Refused before any request: the step ends within the click, with
+        // no reply to wait for.
+        form().checkButton->click();
+        EXPECT_EQ(form().checkLabel->text(), QString()) << address.toStdString();
         EXPECT_EQ(form().checkReady->text(), QStringLiteral("Error checking for updates.")) << address.toStdString();
         EXPECT_FALSE(form().downloadButton->isEnabled());
     }

@@ -85,18 +85,24 @@ TEST_F(WebLinks, AboutAndHelpLinksFollowTheSettingAndOpenInTheBrowser)
     EXPECT_EQ(m_context->uiHelp.helpViewer->url(), page("/Tarnivelle/app_docs.html"));
 }
 
-TEST_F(WebLinks, AWebServerOtherThanHttpsGivesNoLinkAndOpensNothing)
+TEST_F(WebLinks, AWebServerOtherThanHttpsWithAHostGivesNoLinkAndOpensNothing)
 {
-    setWebServer(QStringLiteral("http://127.0.0.1:%1").arg(m_server->serverPort()));
-    makeWindow();
-    m_ui->actionSupport->trigger();
-    m_ui->actionWebsite->trigger();
-    EXPECT_TRUE(m_browser.opened.isEmpty());
-    const Ui_About& about = m_context->uiAbout;
-    for (const QLabel* label : {about.appURL, about.label_6, about.label_7, m_context->uiHelp.label_3})
-        EXPECT_FALSE(label->text().contains(QStringLiteral("href"))) << label->text().toStdString();
-    EXPECT_TRUE(m_context->uiHelp.label_3->text().contains(QStringLiteral("View Online documentation in browser.")));
-    EXPECT_TRUE(m_context->uiHelp.helpViewer->url().isEmpty());
+    const QString addresses[] = {QStringLiteral("http://127.0.0.1:%1").arg(m_server->serverPort()),
+                                 QStringLiteral("https://"), QStringLiteral("https:///")};
+    for (const QString& address : addresses) {
+        setWebServer(address);
+        makeWindow();
+        m_ui->actionSupport->trigger();
+        m_ui->actionWebsite->trigger();
+        EXPECT_TRUE(m_browser.opened.isEmpty()) << address.toStdString();
+        const Ui_About& about = m_context->uiAbout;
+        for (const QLabel* label : {about.appURL, about.label_6, about.label_7, m_context->uiHelp.label_3})
+            EXPECT_FALSE(label->text().contains(QStringLiteral("href")))
+                << address.toStdString() << ": " << label->text().toStdString();
+        EXPECT_TRUE(m_context->uiHelp.label_3->text().contains(QStringLiteral("View Online documentation in browser.")))
+            << address.toStdString();
+        EXPECT_TRUE(m_context->uiHelp.helpViewer->url().isEmpty()) << address.toStdString();
+    }
 }
 } // namespace
 

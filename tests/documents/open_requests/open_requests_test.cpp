@@ -65,8 +65,7 @@ TEST_F(OpenRequests, FilesNamedOnTheCommandLineOpenOnceEach)
     QCommandLineParser parser;
     setupCommandLine(parser);
     ASSERT_TRUE(parser.parse({QStringLiteral("Tarnivelle"), a, m_dir.filePath(QStringLiteral("missing.md")), b, a}));
-    for (const QString& fileName : parser.positionalArguments())
-        m_context->mainWindow.openFile(fileName);
+    openCommandLineFiles(m_context->mainWindow, parser);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
     EXPECT_EQ(documentCount(), 2);
