@@ -4,6 +4,7 @@
 
 #include <hpdf.h>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -27,6 +28,11 @@ void error_handler(unsigned long a_error, unsigned long a_detail, void* a_data, 
 
 // True when the file can be opened for reading; a null path gives false.
 bool fileExists(const char* a_path);
+
+// False when a value is NaN or infinite. A page cannot hold such a number
+// (the library writes a NaN as bytes no reader takes, which loses the whole
+// page), so an operation given one is left out.
+bool allFinite(std::initializer_list<float> a_values);
 
 class DocOutputPage;
 

@@ -4,6 +4,7 @@
 #include "hpdfx_text.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -29,6 +30,14 @@ void forEachPiece(const char* a_text, Each a_each)
     }
 }
 } // namespace
+
+bool allFinite(std::initializer_list<float> a_values)
+{
+    for (float value : a_values)
+        if (!std::isfinite(value))
+            return false;
+    return true;
+}
 
 void DocOutputPage::Pimpl::applyFont(FontType a_type)
 {
@@ -128,10 +137,13 @@ void DocOutputPage::drawText(float a_x, float a_y, const char* a_text)
 {
     if (!a_text || !m->usable() || !(m->fontSize > 0))
         return;
+    const float y = m->flip(a_y);
+    if (!allFinite({a_x, y}))
+        return;
     if (m->fontType == FontType::Monospace)
-        return m->drawMonospace(a_x, m->flip(a_y), a_text);
+        return m->drawMonospace(a_x, y, a_text);
     m->updateFont();
-    m->plainDraw(a_x, m->flip(a_y), a_text);
+    m->plainDraw(a_x, y, a_text);
 }
 
 static float red(unsigned a_rgb) { return float((a_rgb >> 16) & 0xFF) / 255.0f; }
@@ -160,6 +172,8 @@ void DocOutputPage::setPenColor(unsigned a_rgb)
 
 void DocOutputPage::setPenWidth(float a_width)
 {
+    if (!std::isfinite(a_width))
+        return;
     const float width = std::max(a_width, 0.0f);
     if (m->usable() && HPDF_Page_GetLineWidth(m->page) != width)
         HPDF_Page_SetLineWidth(m->page, width);
@@ -189,25 +203,40 @@ void DocOutputPage::setAlphaPenFill(float a_strokeAlpha, float a_fillAlpha)
 
 void DocOutputPage::drawLine(float a_x1, float a_y1, float a_x2, float a_y2)
 {
+    if (!m->usable())
+        return;
+    const float y1 = m->flip(a_y1), y2 = m->flip(a_y2);
+    if (!allFinite({a_x1, y1, a_x2, y2}))
+        return;
     m->outsideText([&] {
-        HPDF_Page_MoveTo(m->page, a_x1, m->flip(a_y1));
-        HPDF_Page_LineTo(m->page, a_x2, m->flip(a_y2));
+        HPDF_Page_MoveTo(m->page, a_x1, y1);
+        HPDF_Page_LineTo(m->page, a_x2, y2);
         HPDF_Page_Stroke(m->page);
     });
 }
 
 void DocOutputPage::drawRect(float a_x, float a_y, float a_width, float a_height)
 {
+    if (!m->usable())
+        return;
+    const float bottom = m->flip(a_y) - a_height;
+    if (!allFinite({a_x, bottom, a_width, a_height}))
+        return;
     m->outsideText([&] {
-        HPDF_Page_Rectangle(m->page, a_x, m->flip(a_y) - a_height, a_width, a_height);
+        HPDF_Page_Rectangle(m->page, a_x, bottom, a_width, a_height);
         HPDF_Page_FillStroke(m->page);
     });
 }
 
 void DocOutputPage::drawPolygon(const float* a_points, int a_count)
 {
-    if (!a_points || a_count < 1)
+    if (!a_points || a_count < 1 || !m->usable())
         return;
+    // One point the page cannot hold leaves out the whole figure rather
+    // than drawing another one.
+    for (int i = 0; i < a_count; i++)
+        if (!allFinite({a_points[2 * i], m->flip(a_points[2 * i + 1])}))
+            return;
     m->outsideText([&] {
         HPDF_Page_MoveTo(m->page, a_points[0], m->flip(a_points[1]));
         for (int i = 1; i < a_count; i++)
@@ -218,8 +247,13 @@ void DocOutputPage::drawPolygon(const float* a_points, int a_count)
 
 void DocOutputPage::drawCircle(float a_x, float a_y, float a_radius)
 {
+    if (!m->usable())
+        return;
+    const float y = m->flip(a_y);
+    if (!allFinite({a_x, y, a_radius}))
+        return;
     m->outsideText([&] {
-        HPDF_Page_Circle(m->page, a_x, m->flip(a_y), a_radius);
+        HPDF_Page_Circle(m->page, a_x, y, a_radius);
         HPDF_Page_FillStroke(m->page);
     });
 }

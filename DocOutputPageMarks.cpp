@@ -6,6 +6,7 @@
 #include "hpdfx_text.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -52,7 +53,10 @@ void DocOutputPage::drawImage(const char* a_path, float a_x, float a_y, float a_
             std::printf("image file couldn't be loaded: %s\n", a_path);
         return;
     }
-    m->outsideText([&] { HPDF_Page_DrawImage(m->page, image, a_x, m->flip(a_y) - a_height, a_width, a_height); });
+    const float bottom = m->flip(a_y) - a_height;
+    if (!allFinite({a_x, bottom, a_width, a_height}))
+        return;
+    m->outsideText([&] { HPDF_Page_DrawImage(m->page, image, a_x, bottom, a_width, a_height); });
 }
 
 void DocOutputPage::startLink(const std::string& a_url, float a_x, float a_y)
@@ -72,18 +76,22 @@ void DocOutputPage::endLink(float a_x, float a_y)
     // and would fail the whole document; the linked text stays.
     if (m->linkUrl.empty())
         return;
-    if (m->linkUrl.size() > HPDF_LIMIT_MAX_STRING_LEN)
+    if (m->linkUrl.size() > HPDF_LIMIT_MAX_STRING_LEN || !m->usable())
         return;
-    m->outsideText([&] {
-        const HPDF_Rect rect{m->linkX, m->flip(m->linkY), a_x, m->flip(a_y)};
-        HPDF_Page_CreateURILinkAnnot(m->page, rect, m->linkUrl.c_str());
-    });
+    const HPDF_Rect rect{m->linkX, m->flip(m->linkY), a_x, m->flip(a_y)};
+    if (!allFinite({rect.left, rect.bottom, rect.right, rect.top}))
+        return;
+    m->outsideText([&] { HPDF_Page_CreateURILinkAnnot(m->page, rect, m->linkUrl.c_str()); });
 }
 
 void DocOutputPage::drawCheckBox(bool a_checked, float a_x, float a_y, float a_width, float a_height)
 {
+    if (!m->usable())
+        return;
+    const HPDF_Rect rect{a_x, m->flip(a_y), a_x + a_width, m->flip(a_y + a_height)};
+    if (!allFinite({rect.left, rect.bottom, rect.right, rect.top}))
+        return;
     m->outsideText([&] {
-        const HPDF_Rect rect{a_x, m->flip(a_y), a_x + a_width, m->flip(a_y + a_height)};
         HPDF_Annotation box = HPDFX_Page_CreateCheckBoxAnnot(m->page, a_checked ? HPDF_TRUE : HPDF_FALSE, rect);
         if (box)
             HPDFX_Doc_AddCheckBoxField(m->document->pdf, box);
@@ -93,8 +101,11 @@ void DocOutputPage::drawCheckBox(bool a_checked, float a_x, float a_y, float a_w
 void DocOutputPage::setGradient(const HPDF_GradientStop* a_stops, unsigned a_count, float a_x0, float a_y0,
                                 float a_x1, float a_y1)
 {
-    if (!m->usable())
+    if (!m->usable() || !a_stops || !allFinite({a_x0, a_y0, a_x1, a_y1}))
         return;
+    for (unsigned i = 0; i < a_count; i++)
+        if (!std::isfinite(a_stops[i].offset))
+            return;
     HPDF_Shading shading = HPDFX_LinearGradient_New(m->document->pdf, a_stops, a_count, a_x0, a_y0, a_x1, a_y1);
     if (shading)
         HPDFX_Page_SetShading(m->page, shading);
@@ -104,6 +115,9 @@ void DocOutputPage::drawTriangles(const float* a_points, int a_count, const unsi
 {
     if (!m->usable() || !a_points || !a_colors || a_count < 3)
         return;
+    for (int i = 0; i < 2 * a_count; i++)
+        if (!std::isfinite(a_points[i]))
+            return;
     float xMin = a_points[0], xMax = a_points[0], yMin = a_points[1], yMax = a_points[1];
     for (int i = 1; i < a_count; i++) {
         xMin = std::min(xMin, a_points[2 * i]);

@@ -39,14 +39,28 @@ void SVGOperation::output(DocOutputPage& a_page, Coordinate& a_current, bool, Pa
     const double* a = args;
     std::fprintf(stderr, "Output:  OP: -%c- ARGS: %s %s \n", PathOperationChar(operation), real(a[0]).c_str(),
                  real(a[1]).c_str());
-    auto moveTo = [&](const Coordinate& a_to) { HPDF_Page_MoveTo(page, float(a_to.x), float(H - a_to.y)); };
-    auto lineTo = [&](const Coordinate& a_to) { HPDF_Page_LineTo(page, float(a_to.x), float(H - a_to.y)); };
+    // Huge coordinates overflow the float, or give a NaN once added to one
+    // another; a segment to such a point is left out.
+    auto moveTo = [&](const Coordinate& a_to) {
+        const float x = float(a_to.x), y = float(H - a_to.y);
+        if (allFinite({x, y}))
+            HPDF_Page_MoveTo(page, x, y);
+    };
+    auto lineTo = [&](const Coordinate& a_to) {
+        const float x = float(a_to.x), y = float(H - a_to.y);
+        if (allFinite({x, y}))
+            HPDF_Page_LineTo(page, x, y);
+    };
     auto curve = [&](const Coordinate& a_c1, const Coordinate& a_c2, const Coordinate& a_end) {
-        HPDF_Page_CurveTo(page, float(a_c1.x), float(H - a_c1.y), float(a_c2.x), float(H - a_c2.y), float(a_end.x),
-                          float(H - a_end.y));
+        const float v[6] = {float(a_c1.x), float(H - a_c1.y), float(a_c2.x),
+                            float(H - a_c2.y), float(a_end.x), float(H - a_end.y)};
+        if (allFinite({v[0], v[1], v[2], v[3], v[4], v[5]}))
+            HPDF_Page_CurveTo(page, v[0], v[1], v[2], v[3], v[4], v[5]);
     };
     auto curve2 = [&](const Coordinate& a_c2, const Coordinate& a_end) {
-        HPDF_Page_CurveTo2(page, float(a_c2.x), float(H - a_c2.y), float(a_end.x), float(H - a_end.y));
+        const float v[4] = {float(a_c2.x), float(H - a_c2.y), float(a_end.x), float(H - a_end.y)};
+        if (allFinite({v[0], v[1], v[2], v[3]}))
+            HPDF_Page_CurveTo2(page, v[0], v[1], v[2], v[3]);
     };
     const bool startsPath = a_previous == Op::PathStart;
     switch (operation) {

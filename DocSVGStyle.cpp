@@ -49,7 +49,8 @@ float number(const std::string& a_text)
     const char* end = nullptr;
     if (!scanNumber(a_text.c_str(), value, &end))
         return 0;
-    return float(*end == '%' ? value / 100 : value);
+    const float narrowed = float(*end == '%' ? value / 100 : value);
+    return std::isfinite(narrowed) ? narrowed : 0; // beyond a float's range, as beyond a double's
 }
 
 std::vector<std::string> split(const std::string& a_text, char a_separator)

@@ -2,6 +2,7 @@
 
 #include "Numbers.h"
 
+#include <cmath>
 #include <cstdlib>
 
 const char* const TextRoleStrings[TextRoleCount] = {
@@ -122,7 +123,10 @@ std::string stringFromInt(int32_t a_value)
 
 float stringToFloat(const std::string& a_text)
 {
-    return float(yqStringToDouble(a_text.c_str()));
+    // strtod also reads "nan", "inf" and overflows such as "1e999"; none of
+    // them is a size or a place on a page, so they read as no number.
+    const float value = float(yqStringToDouble(a_text.c_str()));
+    return std::isfinite(value) ? value : 0;
 }
 
 std::string stringFromFloat(float a_value)

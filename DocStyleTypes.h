@@ -89,7 +89,8 @@ std::string stringFromString(const std::string& a_text);
 int32_t stringToInt(const std::string& a_text);
 std::string stringFromInt(int32_t a_value);
 // Leading decimal number, as strtod in the "C" locale whatever the user's
-// locale; no number gives 0.
+// locale; no number, and a number that is no finite float ("nan", "inf",
+// "1e999"), gives 0.
 float stringToFloat(const std::string& a_text);
 // "%f" in the "C" locale without trailing zeros or point: "12", "1.5".
 std::string stringFromFloat(float a_value);

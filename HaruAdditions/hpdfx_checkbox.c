@@ -72,8 +72,13 @@ static HPDF_STATUS AddBoxAppearances(HPDF_MMgr mmgr, HPDF_Xref xref, HPDF_Annota
 
 HPDF_Annotation HPDFX_CheckBoxAnnot_New(HPDF_MMgr mmgr, HPDF_Xref xref, HPDF_BOOL checked, HPDF_Rect rect)
 {
-    HPDF_Annotation annot = HPDF_Annotation_New(mmgr, xref, HPDF_ANNOT_LINK, rect);
+    HPDF_Annotation annot;
 
+    /* "%.3f" writes a NaN or an infinity as a word no reader takes. */
+    if (!isfinite(rect.left) || !isfinite(rect.bottom) || !isfinite(rect.right) || !isfinite(rect.top) ||
+        !isfinite(rect.right - rect.left) || !isfinite(rect.top - rect.bottom))
+        return NULL;
+    annot = HPDF_Annotation_New(mmgr, xref, HPDF_ANNOT_LINK, rect);
     if (!annot)
         return NULL;
     if (HPDF_Dict_AddName(annot, "Subtype", "Widget") != HPDF_OK)

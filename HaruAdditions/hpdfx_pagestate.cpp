@@ -2,6 +2,7 @@
 // graphics state stack, and the text object resets the pen.
 #include "hpdfx_internal.h"
 
+#include <cmath>
 #include <unordered_map>
 
 namespace hpdfx {
@@ -74,6 +75,11 @@ HPDF_STATUS checkTextWithFont(HPDF_Page page)
 
 HPDF_STATUS writeReal(HPDF_Stream stream, HPDF_REAL value, const char* suffix)
 {
+    // The library writes a NaN as bytes that end every reader's parse of
+    // the page, and an infinity as its largest number; 0 keeps the operator
+    // and the rest of the page readable.
+    if (!std::isfinite(value))
+        value = 0;
     HPDF_STATUS ret = HPDF_Stream_WriteReal(stream, value);
     if (ret == HPDF_OK)
         ret = HPDF_Stream_WriteStr(stream, suffix);

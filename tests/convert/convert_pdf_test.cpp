@@ -115,6 +115,34 @@ TEST_F(ConvertPdfTest, TemplateGivesPageItemsAndTheTextArea)
     EXPECT_GE(word->box.top(), 140.0);
 }
 
+// strtod reads "nan", "inf" and overflows as numbers no page can hold; a
+// template holding them in any value must still give every word its page.
+TEST_F(ConvertPdfTest, NonFiniteTemplateNumbersKeepThePageReadable)
+{
+    ASSERT_TRUE(QFile::copy(TEST_DATA_DIR "/output/square.png", path("square.png")));
+    for (const std::string v : {"nan", "-inf", "1e999", "0x1p9999", "5nan"}) {
+        SCOPED_TRACE(v);
+        const std::string text = "[Label]\ntext=Shifted\npos=" + v + ",60\nalpha=" + v +
+                                 "\n[Label]\ntext=Sized\npos=20,80\nfontSize=" + v +
+                                 "\n[Polygon]\npoints=" + v + ",300,200," + v + ",150,400\npenWidth=" + v +
+                                 "\n[Image]\nfile=square.png\npos=" + v + "," + v + "\nsize=" + v +
+                                 ",40\n[Page]\npos=" + v + "," + v + "\nsize=500,700\n";
+        QFile pageTemplate(path("numbers.template"));
+        ASSERT_TRUE(pageTemplate.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        pageTemplate.write(text.data(), qint64(text.size()));
+        pageTemplate.close();
+        ::testing::internal::CaptureStdout();
+        const int result = convert("Every word stays on the page.\n", "numbers.pdf", false,
+                                   path("numbers.template").toUtf8().constData());
+        ::testing::internal::GetCapturedStdout();
+        ASSERT_EQ(result, 0) << m_driver->GetErrorMessage();
+        EXPECT_EQ(PdfProbe::qpdfCheck(path("numbers.pdf")), "");
+        const QString words = pdfText(path("numbers.pdf"));
+        EXPECT_TRUE(words.contains("Every word stays on the page.")) << words.toStdString();
+        EXPECT_TRUE(words.contains("Shifted")) << words.toStdString();
+    }
+}
+
 TEST_F(ConvertPdfTest, MissingTemplateLaysOutWithTheDefaults)
 {
     const char* const templates[] = {"", "/no/such/folder/none.template"};

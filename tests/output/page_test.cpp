@@ -7,6 +7,7 @@
 #include <poppler-qt5.h>
 #include <gtest/gtest.h>
 #include <functional>
+#include <limits>
 
 namespace {
 // One page drawn by the callback, saved, and its path.
@@ -315,4 +316,89 @@ TEST(OutputPage, ValuesTheLibraryWouldRefuseDoNotFailTheDocument)
     const QString text = runTool("pdftotext", {path, "-"});
     EXPECT_TRUE(text.contains("Big"));
     EXPECT_FALSE(text.contains("Invisible"));
+}
+
+namespace {
+// One operation given a number no page can hold; the word after it shows
+// whether the rest of the page survived.
+struct NonFiniteOperation {
+    const char* name;
+    std::function<void(DocOutputPage&, float)> draw;
+};
+
+const NonFiniteOperation kNonFiniteOperations[] = {
+    {"PenWidth", [](DocOutputPage& p, float v) { p.setPenWidth(v); p.drawLine(10, 10, 20, 20); }},
+    {"FontSize", [](DocOutputPage& p, float v) { p.setFontSize(v); p.drawText(20, 60, "Sized"); }},
+    {"TextAt", [](DocOutputPage& p, float v) { p.drawText(v, 100, "Lost"); p.drawText(50, v, "Lost"); }},
+    {"Line", [](DocOutputPage& p, float v) { p.drawLine(v, 10, 20, 20); p.drawLine(10, 10, 20, v); }},
+    {"Rect", [](DocOutputPage& p, float v) { p.drawRect(v, 10, 10, 10); p.drawRect(10, 10, 10, v); }},
+    {"Polygon", [](DocOutputPage& p, float v) {
+         const float points[] = {10, 10, v, 20, 30, 40};
+         p.drawPolygon(points, 3);
+     }},
+    {"Circle", [](DocOutputPage& p, float v) { p.drawCircle(v, 50, 10); p.drawCircle(50, 50, v); }},
+    {"Image", [](DocOutputPage& p, float v) {
+         p.drawImage(TEST_DATA_DIR "/output/square.png", v, 10, 20, 20);
+         p.drawImage(TEST_DATA_DIR "/output/square.png", 10, 10, 20, v);
+     }},
+    {"Link", [](DocOutputPage& p, float v) { p.startLink("https://example.org/", v, 10); p.endLink(40, 20); }},
+    {"CheckBox", [](DocOutputPage& p, float v) { p.drawCheckBox(true, 10, 10, v, 10); }},
+    {"CheckBoxAddition", [](DocOutputPage& p, float v) {
+         p.endText();
+         EXPECT_EQ(HPDFX_Page_CreateCheckBoxAnnot(p.page(), HPDF_TRUE, HPDF_Rect{10, 10, v, 20}), nullptr);
+         p.beginText();
+     }},
+    {"Alpha", [](DocOutputPage& p, float v) { p.setAlpha(v); p.setAlphaPenFill(v, 1); p.setAlpha(1); }},
+    {"Gradient", [](DocOutputPage& p, float v) {
+         const HPDF_GradientStop stops[] = {{0xFF0000, 1, 0}, {0x0000FF, 1, v}, {0x00FF00, 1, 1}};
+         p.endText();
+         HPDFX_Page_GSave(p.page());
+         p.setGradient(stops, 2, v, 700, 300, 700);
+         p.setGradient(stops, 3, 100, 700, 300, 700);
+         HPDFX_Page_GRestore(p.page());
+         p.beginText();
+     }},
+    {"Triangles", [](DocOutputPage& p, float v) {
+         const float fan[] = {100, 700, 300, v, 300, 500};
+         const unsigned char colors[] = {255, 0, 0, 255, 0, 0, 255, 0, 0};
+         p.endText();
+         p.drawTriangles(fan, 3, colors, 3);
+         p.beginText();
+     }},
+};
+} // namespace
+
+// The library writes a NaN as bytes that end every reader's parse of the
+// page, and an infinity as its largest number: neither may reach the file.
+TEST(OutputPage, NonFiniteNumbersLeaveThePageReadable)
+{
+    const float values[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                            -std::numeric_limits<float>::infinity()};
+    ErrorCounter errors;
+    DocOutputDevice device(ErrorCounter::handler);
+    for (float value : values) {
+        auto page = device.newPage();
+        float y = 300;
+        for (const NonFiniteOperation& operation : kNonFiniteOperations) {
+            operation.draw(*page, value);
+            page->setFontSize(12);
+            page->drawText(20, y += 20, operation.name);
+        }
+    }
+    const QString path = tempPdfPath("nonfinite");
+    ASSERT_EQ(device.finalize(path.toUtf8().constData()), HPDF_OK);
+    EXPECT_EQ(errors.count, 0);
+    int status = 0;
+    const QString check = runTool("qpdf", {"--check", path}, &status);
+    EXPECT_EQ(status, 0) << check.toStdString();
+    const QString content = qdfText(path);
+    const QRegularExpression nonFinite("(^|[\\s\\[])[-+]?(nan|inf)", QRegularExpression::CaseInsensitiveOption);
+    EXPECT_FALSE(content.contains(nonFinite)) << content.toStdString();
+    EXPECT_FALSE(content.contains("32767")) << "an infinity written as the library's largest number";
+    for (int pageNumber = 1; pageNumber <= 3; pageNumber++) {
+        const auto words = pdfWords(path, pageNumber);
+        for (const NonFiniteOperation& operation : kNonFiniteOperations)
+            EXPECT_NE(findWord(words, operation.name), nullptr) << operation.name << " on page " << pageNumber;
+        EXPECT_EQ(findWord(words, "Lost"), nullptr) << "page " << pageNumber;
+    }
 }

@@ -1,8 +1,11 @@
 #include "DocOutput.h"
 #include "DocSVG.h"
+#include "DocSVGText.h"
 #include "PdfProbe.h"
 
+#include <QRegularExpression>
 #include <gtest/gtest.h>
+#include <utility>
 
 namespace {
 using Op = SVGOperation::PathOperation;
@@ -181,6 +184,35 @@ TEST(SvgReader, BrokenInputDrawsWhatItCan)
     SVGTest("/no/such/drawing.svg", 0.02, page.get());
     SVGTest(nullptr, 0.02, page.get());
     EXPECT_FALSE(device.failed());
+}
+
+// Numbers beyond a float read as 0, as those beyond a double do; path
+// points that overflow in the scaling, or give a NaN once added to one
+// another, are left out of the path and the rest of the page stays.
+TEST(SvgReader, HugeNumbersLeaveThePageReadable)
+{
+    const std::pair<const char*, float> numbers[] = {
+        {"1e39", 0}, {"-1e39", 0}, {"1e400", 0}, {"1e39%", 1e37f}, {"3.4e38", 3.4e38f}, {"50%", 0.5f},
+    };
+    for (const auto& c : numbers)
+        EXPECT_EQ(svgtext::number(c.first), c.second) << c.first;
+
+    testing::internal::CaptureStderr();
+    testing::internal::CaptureStdout();
+    int errors = -1;
+    const QString path = drawSvg("huge.svg", &errors);
+    testing::internal::GetCapturedStderr();
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(errors, 0);
+    int status = 0;
+    const QString check = runTool("qpdf", {"--check", path}, &status);
+    EXPECT_EQ(status, 0) << check.toStdString();
+    const QString content = qdfText(path);
+    EXPECT_FALSE(content.contains(QRegularExpression("(^|[\\s\\[])[-+]?(nan|inf)",
+                                                     QRegularExpression::CaseInsensitiveOption)));
+    EXPECT_FALSE(content.contains("32767")) << "an overflow written as the library's largest number";
+    EXPECT_TRUE(nearColor(renderPage(path).pixel(100, 465), qRgb(0, 255, 0), 10)) << "the shape after the path";
+    EXPECT_TRUE(runTool("pdftotext", {path, "-"}).contains("after the drawing"));
 }
 
 TEST(SvgReader, EveryElementAddsAPath)

@@ -169,6 +169,16 @@ const CellEdit kCellEdits[] = {
      [](const DocTemplateItem& a_i) { return a_i.points == std::vector<Point>{{1, 2}, {3, 4}}; }, "1,2,3,4"},
     {"Text", 4, "Draft \xc3\xa9", [](const DocTemplateItem& a_i) { return a_i.text == "Draft \xc3\xa9"; },
      "Draft \xc3\xa9"},
+    // Numbers no page can hold read as no number, as in the file.
+    {"AlphaNotFinite", 2, "nan", [](const DocTemplateItem& a_i) { return a_i.alpha == 0; }, "0"},
+    {"PenWidthInfinite", 10, "inf", [](const DocTemplateItem& a_i) { return a_i.penWidth == 0; }, "0"},
+    {"FontSizeOverflow", 12, "1e999", [](const DocTemplateItem& a_i) { return a_i.fontSize == 0; }, "0"},
+    {"PositionNotFinite", 3, "NaN,5nan", [](const DocTemplateItem& a_i) { return a_i.pos == Point(0, 5); },
+     "0,5"},
+    {"SizeHexOverflow", 7, "0x1p9999,-inf", [](const DocTemplateItem& a_i) { return a_i.size == Point(0, 0); },
+     "0,0"},
+    {"PointsNotFinite", 6, "-inf,2,3,infinity",
+     [](const DocTemplateItem& a_i) { return a_i.points == std::vector<Point>{{0, 2}, {3, 0}}; }, "0,2,3,0"},
 };
 
 void PrintTo(const CellEdit& a_case, std::ostream* a_out) { *a_out << a_case.name; }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <limits>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -105,6 +106,25 @@ TEST(StyleNumbers, FloatsReadTheLeadingNumber)
     EXPECT_EQ(stringToFloat(""), 0.0f);
     EXPECT_EQ(stringToFloat("12.0"), 12.0f);
     EXPECT_EQ(stringToFloat("535.276001"), 535.276f);
+}
+
+// strtod takes these as NaN or infinity (hex floats and overflows too);
+// nothing that reads as no finite float may reach a page. A finite number
+// at the start of the text, hex floats included, still reads as before.
+TEST(StyleNumbers, NonFiniteNumbersReadAsNoNumber)
+{
+    const std::pair<const char*, float> cases[] = {
+        {"nan", 0},          {"NaN", 0},          {"-nan", 0},         {"nan(12)", 0},
+        {"inf", 0},          {"-inf", 0},         {"infinity", 0},     {" INF", 0},
+        {"1e999", 0},        {"-1e999", 0},       {"0x1p9999", 0},     {"1e39", 0},
+        {"5nan", 5},         {"2inf", 2},         {"0x1p4", 16},       {"1e-999", 0},
+        {"3.4028234e38", std::numeric_limits<float>::max()},
+    };
+    for (const auto& c : cases) {
+        const float read = stringToFloat(c.first);
+        EXPECT_TRUE(std::isfinite(read)) << c.first;
+        EXPECT_EQ(read, c.second) << c.first;
+    }
 }
 
 // The files are shared between machines: a comma-decimal locale must neither

@@ -3,8 +3,10 @@
 
 #include <QDir>
 #include <QTemporaryDir>
+#include <cctype>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <utility>
 
 namespace {
 
@@ -226,6 +228,48 @@ TEST_F(TemplateFile, UnknownKeysAreReportedAndIgnored)
     page.PageBounds(topLeft, bottomRight);
     EXPECT_EQ(topLeft, Point(30, 40));
     EXPECT_EQ(bottomRight, Point(530, 740));
+}
+
+// A number the page cannot hold reads as one with nothing readable at its
+// start, and the file is written back without it.
+TEST_F(TemplateFile, NonFiniteNumbersReadAsZero)
+{
+    const std::pair<const char*, float> cases[] = {
+        {"nan", 0},  {"NaN", 0},      {"-nan", 0},  {"inf", 0},     {"-inf", 0},
+        {"infinity", 0}, {"1e999", 0}, {"0x1p9999", 0}, {"5nan", 5}, {"7inf", 7},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.first);
+        const std::string v = c.first;
+        const float e = c.second;
+        DocTemplate numbers;
+        read(numbers, "[Label]\nalpha=" + v + "\npos=" + v + "," + v + "\nsize=" + v + "," + v + "\nfontSize=" + v +
+                          "\npenWidth=" + v + "\npoints=" + v + "," + v + "," + v + "," + v + "\n[Polygon]\npenSize=" + v +
+                          "\n[Page]\npos=" + v + "," + v + "\nsize=" + v + "," + v + "\ncspacing=" + v + "\n");
+        ASSERT_EQ(numbers.Items().size(), 3u);
+        const DocTemplateItem& label = numbers.Items()[1];
+        EXPECT_EQ(label.alpha, e);
+        EXPECT_EQ(label.pos, Point(e, e));
+        EXPECT_EQ(label.size, Point(e, e));
+        EXPECT_EQ(label.fontSize, e);
+        EXPECT_EQ(label.penWidth, e);
+        EXPECT_EQ(label.points, (std::vector<Point>{Point(e, e), Point(e, e)}));
+        EXPECT_EQ(numbers.Items()[2].penWidth, e);
+        Point topLeft, bottomRight;
+        numbers.PageBounds(topLeft, bottomRight);
+        EXPECT_EQ(topLeft, Point(e, e));
+        EXPECT_EQ(bottomRight, Point(2 * e, 2 * e));
+        int columns = 0;
+        float spacing = -1;
+        numbers.Columns(columns, spacing);
+        EXPECT_EQ(spacing, e);
+
+        std::string text = written(numbers);
+        for (char& ch : text)
+            ch = char(std::tolower(static_cast<unsigned char>(ch)));
+        EXPECT_EQ(text.find("nan"), std::string::npos) << text;
+        EXPECT_EQ(text.find("inf"), std::string::npos) << text;
+    }
 }
 
 TEST_F(TemplateFile, DefaultsShapeTheSectionsAfterThem)

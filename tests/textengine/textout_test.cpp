@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <hpdf_doc.h>
+#include <limits>
 #include <unistd.h>
 #include <regex>
 #include <string>
@@ -128,6 +129,21 @@ TEST_F(TextOutTest, TextStateOperatorsCheckTheirRanges)
     EXPECT_EQ(HPDFX_Page_MoveToNextLine(page), HPDF_OK);
     EXPECT_EQ(afterSetup(page), "10 Tz\n300 Tz\n0 1 1 0 5 6 Tm\n14 TL\nT*\n");
     EXPECT_FLOAT_EQ(HPDFX_Page_GetPen(page).x, 5 - 14);
+}
+
+// The library writes a NaN as bytes no reader parses and an infinity as its
+// largest number; the text operators write either as 0.
+TEST_F(TextOutTest, NonFiniteNumbersAreWrittenAsZero)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    HPDF_Page page = newPage();
+    mark(page);
+    EXPECT_EQ(HPDFX_Page_SetTextLeading(page, nan), HPDF_OK);
+    EXPECT_EQ(HPDFX_Page_SetTextRise(page, inf), HPDF_OK);
+    EXPECT_EQ(HPDFX_Page_MoveTextPos(page, -inf, 5), HPDF_OK);
+    EXPECT_EQ(HPDFX_Page_SetTextMatrix(page, 1, 0, 0, 1, nan, inf), HPDF_OK);
+    EXPECT_EQ(afterSetup(page), "0 TL\n0 Ts\n0 5 Td\n1 0 0 1 0 0 Tm\n");
+    EXPECT_EQ(s_errors.count, 0);
 }
 
 TEST_F(TextOutTest, RatiosAndLeadingMoves)
