@@ -11,6 +11,20 @@
 
 namespace {
 const char* shown(const char* a_path) { return a_path ? a_path : "null"; }
+
+// An annotation's rectangle and a shading's numbers are PDF objects, which
+// the library keeps only within +-32767: one beyond fails the whole save,
+// so the object is left out with a line saying so (false).
+bool fitsObject(const char* a_what, std::initializer_list<float> a_values)
+{
+    for (float value : a_values) {
+        if (!HPDFX_RealInRange(value)) {
+            std::printf("%s lies beyond %d points; it is left out\n", a_what, int(HPDF_LIMIT_MAX_REAL));
+            return false;
+        }
+    }
+    return true;
+}
 } // namespace
 
 bool DocOutputPage::imageSize(const char* a_path, float& a_width, float& a_height)
@@ -79,7 +93,8 @@ void DocOutputPage::endLink(float a_x, float a_y)
     if (m->linkUrl.size() > HPDF_LIMIT_MAX_STRING_LEN || !m->usable())
         return;
     const HPDF_Rect rect{m->linkX, m->flip(m->linkY), a_x, m->flip(a_y)};
-    if (!allFinite({rect.left, rect.bottom, rect.right, rect.top}))
+    if (!allFinite({rect.left, rect.bottom, rect.right, rect.top}) ||
+        !fitsObject("a link", {rect.left, rect.bottom, rect.right, rect.top}))
         return;
     m->outsideText([&] { HPDF_Page_CreateURILinkAnnot(m->page, rect, m->linkUrl.c_str()); });
 }
@@ -89,7 +104,9 @@ void DocOutputPage::drawCheckBox(bool a_checked, float a_x, float a_y, float a_w
     if (!m->usable())
         return;
     const HPDF_Rect rect{a_x, m->flip(a_y), a_x + a_width, m->flip(a_y + a_height)};
-    if (!allFinite({rect.left, rect.bottom, rect.right, rect.top}))
+    if (!allFinite({rect.left, rect.bottom, rect.right, rect.top}) ||
+        !fitsObject("a check box", {rect.left, rect.bottom, rect.right, rect.top, std::fabs(rect.right - rect.left),
+                                    std::fabs(rect.top - rect.bottom)}))
         return;
     m->outsideText([&] {
         HPDF_Annotation box = HPDFX_Page_CreateCheckBoxAnnot(m->page, a_checked ? HPDF_TRUE : HPDF_FALSE, rect);
@@ -105,6 +122,14 @@ void DocOutputPage::setGradient(const HPDF_GradientStop* a_stops, unsigned a_cou
         return;
     for (unsigned i = 0; i < a_count; i++)
         if (!std::isfinite(a_stops[i].offset))
+            return;
+    if (a_count < 2)
+        return; // no shading is made
+    if (!fitsObject("a gradient", {a_x0, a_y0, a_x1, a_y1}))
+        return;
+    // The offsets between the first and the last stop bound its colour steps.
+    for (unsigned i = 1; i + 1 < a_count; i++)
+        if (!fitsObject("a gradient", {a_stops[i].offset}))
             return;
     HPDF_Shading shading = HPDFX_LinearGradient_New(m->document->pdf, a_stops, a_count, a_x0, a_y0, a_x1, a_y1);
     if (shading)
@@ -125,6 +150,8 @@ void DocOutputPage::drawTriangles(const float* a_points, int a_count, const unsi
         yMin = std::min(yMin, a_points[2 * i + 1]);
         yMax = std::max(yMax, a_points[2 * i + 1]);
     }
+    if (!fitsObject("a triangle mesh", {xMin, xMax, yMin, yMax}))
+        return;
     HPDFX_Page_GSave(m->page);
     HPDF_Shading shading = HPDFX_Shading_New(m->document->pdf, HPDFX_SHADING_FREE_FORM_TRIANGLE_MESH,
                                              HPDF_CS_DEVICE_RGB, xMin, xMax, yMin, yMax);

@@ -74,9 +74,11 @@ HPDF_Annotation HPDFX_CheckBoxAnnot_New(HPDF_MMgr mmgr, HPDF_Xref xref, HPDF_BOO
 {
     HPDF_Annotation annot;
 
-    /* "%.3f" writes a NaN or an infinity as a word no reader takes. */
-    if (!isfinite(rect.left) || !isfinite(rect.bottom) || !isfinite(rect.right) || !isfinite(rect.top) ||
-        !isfinite(rect.right - rect.left) || !isfinite(rect.top - rect.bottom))
+    /* The corners go into /Rect and the size into the appearances' /BBox;
+     * the range also keeps NaNs and infinities out of their "%.3f". */
+    if (!HPDFX_RealInRange(rect.left) || !HPDFX_RealInRange(rect.bottom) || !HPDFX_RealInRange(rect.right) ||
+        !HPDFX_RealInRange(rect.top) || !HPDFX_RealInRange((HPDF_REAL)fabs(rect.right - rect.left)) ||
+        !HPDFX_RealInRange((HPDF_REAL)fabs(rect.top - rect.bottom)))
         return NULL;
     annot = HPDF_Annotation_New(mmgr, xref, HPDF_ANNOT_LINK, rect);
     if (!annot)

@@ -6,6 +6,11 @@
 #include <hpdf_doc.h>
 #include <hpdf_objects.h>
 
+HPDF_BOOL HPDFX_RealInRange(HPDF_REAL value)
+{
+    return value >= HPDF_LIMIT_MIN_REAL && value <= HPDF_LIMIT_MAX_REAL ? HPDF_TRUE : HPDF_FALSE;
+}
+
 HPDF_Array HPDFX_FloatArray(HPDF_Doc pdf, const HPDF_REAL* values, HPDF_UINT count, HPDF_UINT repeat)
 {
     HPDF_Array array;
@@ -13,6 +18,9 @@ HPDF_Array HPDFX_FloatArray(HPDF_Doc pdf, const HPDF_REAL* values, HPDF_UINT cou
 
     if (!HPDF_HasDoc(pdf))
         return NULL;
+    for (i = 0; i < count; i++)
+        if (!HPDFX_RealInRange(values[i]))
+            return NULL;
     array = HPDF_Array_New(pdf->mmgr);
     if (!array)
         return NULL;
@@ -103,9 +111,16 @@ HPDF_Shading HPDFX_LinearGradient_New(HPDF_Doc pdf, const HPDF_GradientStop* sto
     HPDF_Array extend;
     HPDF_STATUS ret = HPDF_OK;
     HPDF_REAL coords[4];
+    HPDF_UINT i;
 
     if (count < 2 || !stops || !HPDF_HasDoc(pdf))
         return NULL;
+    /* The axis goes into /Coords, the inner offsets into /Bounds. */
+    if (!HPDFX_RealInRange(x0) || !HPDFX_RealInRange(y0) || !HPDFX_RealInRange(x1) || !HPDFX_RealInRange(y1))
+        return NULL;
+    for (i = 1; i + 1 < count; i++)
+        if (!HPDFX_RealInRange(stops[i].offset))
+            return NULL;
     shading = HPDF_Dict_New(pdf->mmgr);
     function = HPDF_Dict_New(pdf->mmgr);
     extend = HPDF_Array_New(pdf->mmgr);

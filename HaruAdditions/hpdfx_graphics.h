@@ -13,6 +13,12 @@
 extern "C" {
 #endif
 
+/* False for a value that a PDF object cannot hold: libharu keeps no real
+ * beyond +-32767 (nor a NaN) in an object, and refusing one fails the whole
+ * document without a callback. The constructors below give NULL for such
+ * values and leave the document as it was. */
+HPDF_BOOL HPDFX_RealInRange(HPDF_REAL value);
+
 /* One colour stop of a gradient. */
 typedef struct _HPDF_GradientStop {
     HPDF_INT32 color;  /* 0xRRGGBB; bits 24-31 ignored */

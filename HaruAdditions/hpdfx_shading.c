@@ -66,6 +66,10 @@ HPDF_Shading HPDFX_Shading_New(HPDF_Doc pdf, HPDFX_ShadingType type, HPDF_ColorS
 
     if (!HPDF_HasDoc(pdf))
         return NULL;
+    /* The bounds go into /Decode. */
+    if (!HPDFX_RealInRange(xMin) || !HPDFX_RealInRange(xMax) || !HPDFX_RealInRange(yMin) ||
+        !HPDFX_RealInRange(yMax))
+        return NULL;
     if (type != HPDFX_SHADING_FREE_FORM_TRIANGLE_MESH || colorSpace != HPDF_CS_DEVICE_RGB) {
         HPDF_RaiseError(&pdf->error, HPDF_INVALID_PARAMETER, 0);
         return NULL;

@@ -143,6 +143,65 @@ TEST_F(ConvertPdfTest, NonFiniteTemplateNumbersKeepThePageReadable)
     }
 }
 
+// libharu keeps no number beyond 32767 in a PDF object and then refuses the
+// whole save. A template that moves a link, a check box or a gradient that
+// far leaves that one object out; the same document placed on the page keeps it.
+TEST_F(ConvertPdfTest, ObjectsBeyondTheLibraryRangeAreLeftOutAndTheRestSaved)
+{
+    struct Case {
+        const char* name;
+        const char* markdown;
+        const char* drawing; // drawn by the template; "@" is the placement
+        const char* marker;  // what the object leaves in the file
+    };
+    const Case cases[] = {
+        {"link", "Before [the link](https://example.org/far) after.\n", nullptr, "/URI"},
+        {"check box", "- [ ] far task\n- [x] done task\n", nullptr, "/Widget"},
+        {"gradient", "Body words.\n",
+         "<svg xmlns=\"http://www.w3.org/2000/svg\"><defs><linearGradient id=\"g\" x1=\"10\" y1=\"0\" "
+         "x2=\"@\" y2=\"0\"><stop offset=\"0\" style=\"stop-color:#ff0000\"/><stop offset=\"1\" "
+         "style=\"stop-color:#0000ff\"/></linearGradient></defs><rect x=\"10\" y=\"10\" width=\"100\" "
+         "height=\"20\" style=\"fill:url(#g);stroke:none\"/></svg>\n",
+         "/ShadingType"},
+    };
+    const struct {
+        std::string at;
+        bool kept;
+    } placements[] = {{"60", true}, {"40000", false}, {"-40000", false}};
+    auto write = [&](const char* a_name, const std::string& a_text) {
+        QFile file(path(a_name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(a_text.data(), qint64(a_text.size()));
+    };
+    for (const Case& c : cases) {
+        for (const auto& placement : placements) {
+            SCOPED_TRACE(std::string(c.name) + " at " + placement.at);
+            std::string pageTemplate = "[Label]\ntext=Kept\npos=20,20\n";
+            if (c.drawing) {
+                std::string drawing = c.drawing;
+                drawing.replace(drawing.find('@'), 1, placement.at);
+                write("far.svg", drawing);
+                pageTemplate += "[Image]\nfile=far.svg\n";
+            } else {
+                pageTemplate += "[Page]\npos=" + placement.at + ",120\nsize=400,600\n";
+            }
+            write("far.template", pageTemplate);
+            ::testing::internal::CaptureStdout();
+            const int result = convert(c.markdown, "far.pdf", false, path("far.template").toUtf8().constData());
+            const std::string out = ::testing::internal::GetCapturedStdout();
+            EXPECT_EQ(result, 0) << m_driver->GetErrorMessage();
+            if (result != 0)
+                continue;
+            EXPECT_EQ(PdfProbe::qpdfCheck(path("far.pdf")), "");
+            const QString words = pdfText(path("far.pdf"));
+            EXPECT_TRUE(words.contains("Kept")) << words.toStdString();
+            EXPECT_TRUE(!c.drawing || words.contains("Body words.")) << words.toStdString();
+            EXPECT_EQ(readWholeFile(path("far.pdf")).contains(c.marker), placement.kept);
+            EXPECT_EQ(out.find("is left out") == std::string::npos, placement.kept) << out;
+        }
+    }
+}
+
 TEST_F(ConvertPdfTest, MissingTemplateLaysOutWithTheDefaults)
 {
     const char* const templates[] = {"", "/no/such/folder/none.template"};

@@ -402,3 +402,99 @@ TEST(OutputPage, NonFiniteNumbersLeaveThePageReadable)
         EXPECT_EQ(findWord(words, "Lost"), nullptr) << "page " << pageNumber;
     }
 }
+
+namespace {
+// One object whose numbers go into PDF objects, drawn with one of them at v.
+struct RangedObject {
+    const char* name;
+    const char* marker; // in the file once for each such object made
+    std::function<void(DocOutputPage&, float)> draw;
+};
+
+void shaded(DocOutputPage& a_page, const std::function<void()>& a_paint)
+{
+    a_page.endText();
+    HPDFX_Page_GSave(a_page.page());
+    a_paint();
+    HPDFX_Page_GRestore(a_page.page());
+    a_page.beginText();
+}
+
+const HPDF_GradientStop kTwoStops[] = {{0xFF0000, 1, 0}, {0x0000FF, 1, 1}};
+
+const RangedObject kRangedObjects[] = {
+    {"Link", "(https://example.org/)", [](DocOutputPage& p, float v) { p.startLink("https://example.org/", v, 10); p.endLink(40, 20); }},
+    {"CheckBox", "/Subtype /Widget", [](DocOutputPage& p, float v) { p.drawCheckBox(true, v - 10, 10, 10, 10); }},
+    {"CheckBoxSize", "/Subtype /Widget", [](DocOutputPage& p, float v) { p.drawCheckBox(false, -v / 2, 10, v, 10); }},
+    {"CheckBoxAddition", "/Subtype /Widget", [](DocOutputPage& p, float v) {
+         p.endText();
+         HPDFX_Page_CreateCheckBoxAnnot(p.page(), HPDF_TRUE, HPDF_Rect{v - 10, 10, v, 20});
+         p.beginText();
+     }},
+    {"Gradient", "/ShadingType 2", [](DocOutputPage& p, float v) {
+         shaded(p, [&] { p.setGradient(kTwoStops, 2, 100, 700, v, 700); });
+     }},
+    {"GradientBounds", "/ShadingType 2", [](DocOutputPage& p, float v) {
+         const HPDF_GradientStop stops[] = {{0xFF0000, 1, 0}, {0x00FF00, 1, v}, {0x0000FF, 1, 1}};
+         shaded(p, [&] { p.setGradient(stops, 3, 100, 700, 300, 700); });
+     }},
+    {"GradientAddition", "/ShadingType 2", [](DocOutputPage& p, float v) {
+         HPDF_Shading shading = HPDFX_LinearGradient_New(p.doc(), kTwoStops, 2, 100, 700, v, 700);
+         if (shading)
+             shaded(p, [&] { HPDFX_Page_SetShading(p.page(), shading); });
+     }},
+    {"Triangles", "/ShadingType 4", [](DocOutputPage& p, float v) {
+         const float fan[] = {100, 700, v, 700, 300, 500};
+         const unsigned char colors[] = {255, 0, 0, 255, 0, 0, 255, 0, 0};
+         shaded(p, [&] { p.drawTriangles(fan, 3, colors, 3); });
+     }},
+    {"MeshAddition", "/ShadingType 4", [](DocOutputPage& p, float v) {
+         HPDF_Shading mesh = HPDFX_Shading_New(p.doc(), HPDFX_SHADING_FREE_FORM_TRIANGLE_MESH, HPDF_CS_DEVICE_RGB,
+                                               100, v, 500, 700);
+         if (mesh)
+             shaded(p, [&] { HPDFX_Page_SetShading(p.page(), mesh); });
+     }},
+};
+} // namespace
+
+// The library keeps no real beyond 32767 in a PDF object and then refuses
+// the whole save: such an annotation or shading is left out, one within the
+// range is made as before.
+TEST(OutputPage, ObjectsBeyondTheLibraryRangeAreLeftOut)
+{
+    const struct {
+        float value;
+        bool kept;
+    } values[] = {{32767, true}, {32768, false}, {-40000, false}};
+    for (const auto& value : values) {
+        SCOPED_TRACE(value.value);
+        ErrorCounter errors;
+        DocOutputDevice device(ErrorCounter::handler);
+        testing::internal::CaptureStdout();
+        {
+            auto page = device.newPage();
+            float y = 100;
+            for (const RangedObject& object : kRangedObjects) {
+                object.draw(*page, value.value);
+                page->setFontSize(12);
+                page->drawText(20, y += 20, object.name);
+            }
+        }
+        const std::string out = testing::internal::GetCapturedStdout();
+        const QString path = tempPdfPath("ranged");
+        ASSERT_EQ(device.finalize(path.toUtf8().constData()), HPDF_OK);
+        EXPECT_EQ(errors.count, 0);
+        EXPECT_EQ(checkStatus(path), 0);
+        const QString content = qdfText(path);
+        const auto words = pdfWords(path);
+        for (const RangedObject& object : kRangedObjects) {
+            int made = 0;
+            for (const RangedObject& other : kRangedObjects)
+                made += value.kept && QString(other.marker) == object.marker;
+            EXPECT_EQ(content.count(object.marker), made) << object.name;
+            EXPECT_NE(findWord(words, object.name), nullptr) << object.name;
+        }
+        EXPECT_EQ(out.find("a link lies beyond 32767 points; it is left out\n") != std::string::npos, !value.kept)
+            << out;
+    }
+}
