@@ -76,7 +76,7 @@ HPDF_Font makeFace(DocDocument& a_doc, int a_face);
 struct DocOutputDevice::Pimpl {
     std::shared_ptr<DocDocument> document;
     DocErrorHandler errorHandler;
-    std::map<std::string, HPDF_Image> images;
+    std::map<std::string, HPDF_Image> images; // null: the picture could not be read
     bool preview = false;
 
     // Steps of a fresh document; false (with the message) stops the reset.
