@@ -5,7 +5,6 @@
 #include "hpdfx_compress.h"
 #include "hpdfx_text.h"
 #include "hpdfx_subset.h"
-#include "Utilities.h"
 
 #include <QSettings>
 #include <hpdf_doc.h>
@@ -94,7 +93,7 @@ HPDF_Image loadPicture(DocDocument& a_doc, const char* a_path)
     DocPicture picture;
     std::string reason;
     if (!readPicture(a_path, picture, reason)) {
-        YQ_LOG_ERROR("error:   picture %s: %s", a_path, reason.c_str());
+        std::printf("picture %s: %s\n", a_path, reason.c_str());
         return nullptr;
     }
     const HPDF_ColorSpace space = picture.channels == 1 ? HPDF_CS_DEVICE_GRAY : HPDF_CS_DEVICE_RGB;

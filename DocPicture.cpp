@@ -55,8 +55,12 @@ struct PngReader {
         png = png_create_read_struct(PNG_LIBPNG_VER_STRING, a_input, onError, onWarning);
         if (png)
             info = png_create_info_struct(png);
-        if (info)
-            png_set_read_fn(png, a_input, readInput);
+        if (!info)
+            return;
+        png_set_read_fn(png, a_input, readInput);
+        // Only the chunks that make the pixels are read: text and colour
+        // profiles would cost time and memory for nothing drawn.
+        png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
     }
     ~PngReader()
     {

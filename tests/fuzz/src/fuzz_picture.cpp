@@ -1,7 +1,6 @@
 // PNG pictures drawn on the page of a saved PDF.
 #include "DocOutput.h"
 #include "FuzzInput.h"
-#include "Utilities.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -47,8 +46,6 @@ void drawPicture(const uint8_t* a_data, size_t a_size)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* a_data, size_t a_size)
 {
     fuzz::silenceStandardOutput();
-    // Why each picture was refused would drown the fuzzer's own lines.
-    g_currentModule.messageLogger = nullptr;
     drawPicture(a_data, a_size);
     const std::vector<uint8_t> mended = withRightChecksums(a_data, a_size);
     if (!std::equal(mended.begin(), mended.end(), a_data))
