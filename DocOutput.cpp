@@ -86,6 +86,7 @@ bool setInfo(HPDF_Doc a_pdf, HPDF_InfoType a_type, const std::string& a_value, c
     std::printf("error: cannot set %s on PdfDoc object\n", a_what);
     return false;
 }
+
 // The picture decoded by us and handed to the library as 8-bit samples,
 // its transparency as a soft mask; none when it cannot be read or decoded.
 HPDF_Image loadPicture(DocDocument& a_doc, const char* a_path)

@@ -55,12 +55,6 @@ struct PngReader {
         png = png_create_read_struct(PNG_LIBPNG_VER_STRING, a_input, onError, onWarning);
         if (png)
             info = png_create_info_struct(png);
-        if (!info)
-            return;
-        png_set_read_fn(png, a_input, readInput);
-        // Only the chunks that make the pixels are read: text and colour
-        // profiles would cost time and memory for nothing drawn.
-        png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
     }
     ~PngReader()
     {
@@ -89,6 +83,10 @@ bool decodeRows(const PngReader& a_reader, PngInput& a_input, Rows& a_rows, size
     png_infop info = a_reader.info;
     if (setjmp(png_jmpbuf(png)))
         return false;
+    png_set_read_fn(png, &a_input, readInput);
+    // Only the chunks that make the pixels are read: text and colour
+    // profiles would cost time and memory for nothing drawn.
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
     png_read_info(png, info);
     const png_uint_32 width = png_get_image_width(png, info);
     const png_uint_32 height = png_get_image_height(png, info);
