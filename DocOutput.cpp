@@ -1,5 +1,6 @@
 #include "DocOutput.h"
 #include "DocOutputPrivate.h"
+#include "DocPicture.h"
 #include "StringUtils.h"
 #include "hpdfx_compress.h"
 #include "hpdfx_text.h"
@@ -11,6 +12,8 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 const char kEncoding[] = "Modern-UTF8-H";
@@ -83,6 +86,32 @@ bool setInfo(HPDF_Doc a_pdf, HPDF_InfoType a_type, const std::string& a_value, c
     std::printf("error: cannot set %s on PdfDoc object\n", a_what);
     return false;
 }
+
+// The picture decoded by us and handed to the library as 8-bit samples,
+// its transparency as a soft mask; none when it cannot be read or decoded.
+HPDF_Image loadPicture(DocDocument& a_doc, const char* a_path)
+{
+    DocPicture picture;
+    std::string reason;
+    if (!readPicture(a_path, picture, reason)) {
+        std::printf("picture %s: %s\n", a_path, reason.c_str());
+        return nullptr;
+    }
+    const HPDF_ColorSpace space = picture.channels == 1 ? HPDF_CS_DEVICE_GRAY : HPDF_CS_DEVICE_RGB;
+    HPDF_Image image = HPDF_LoadRawImageFromMem(a_doc.pdf, picture.samples.get(), picture.width, picture.height,
+                                                space, 8);
+    if (image && picture.alpha) {
+        HPDF_Image mask = HPDF_LoadRawImageFromMem(a_doc.pdf, picture.alpha.get(), picture.width, picture.height,
+                                                   HPDF_CS_DEVICE_GRAY, 8);
+        if (!mask || HPDF_Image_AddSMask(image, mask) != HPDF_OK)
+            image = nullptr;
+    }
+    if (!image || a_doc.error != 0) {
+        a_doc.recover(); // a picture that does not load is left out
+        return nullptr;
+    }
+    return image;
+}
 } // namespace
 
 void error_handler(unsigned long a_error, unsigned long a_detail, void*, int a_line, const char* a_file)
@@ -95,10 +124,11 @@ bool fileExists(const char* a_path)
 {
     if (!a_path)
         return false;
-    std::FILE* file = std::fopen(a_path, "rb");
-    if (!file)
+    // Without O_NONBLOCK the open of a FIFO waits for a writer.
+    const int fd = ::open(a_path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
         return false;
-    std::fclose(file);
+    ::close(fd);
     return true;
 }
 
@@ -293,15 +323,9 @@ HPDF_Image DocOutputDevice::loadImage(const char* a_path, bool& a_success)
     if (!a_path || !doc.usable())
         return nullptr;
     auto found = m->images.find(a_path);
-    if (found == m->images.end()) {
-        HPDF_Image image = HPDF_LoadPngImageFromFile2(doc.pdf, a_path);
-        if (!image || doc.error != 0) {
-            doc.recover(); // a picture that does not load is left out
-            return nullptr;
-        }
-        found = m->images.emplace(a_path, image).first;
-    }
-    a_success = true;
+    if (found == m->images.end())
+        found = m->images.emplace(a_path, loadPicture(doc, a_path)).first;
+    a_success = found->second != nullptr;
     return found->second;
 }
 

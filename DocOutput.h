@@ -71,7 +71,8 @@ public:
     // *a_length becomes the number of bytes copied.
     HPDF_STATUS finalize(void* a_buffer, HPDF_UINT32* a_length);
 
-    // A PNG loaded once per path and document; none and false on failure.
+    // A PNG decoded once per path and document, a failure as well; none and
+    // false when the path names no regular file or no sound PNG.
     HPDF_Image loadImage(const char* a_path, bool& a_success);
     HPDF_Doc doc() const;
 

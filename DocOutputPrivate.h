@@ -80,7 +80,7 @@ HPDF_STATUS saveDocumentFile(HPDF_Doc a_pdf, const char* a_path);
 struct DocOutputDevice::Pimpl {
     std::shared_ptr<DocDocument> document;
     DocErrorHandler errorHandler;
-    std::map<std::string, HPDF_Image> images;
+    std::map<std::string, HPDF_Image> images; // null: the picture could not be read
     bool preview = false;
 
     // Steps of a fresh document; false (with the message) stops the reset.

@@ -1,0 +1,40 @@
+#pragma once
+
+// PNG files written with libpng for the picture tests, in every kind the
+// format has, and the chunk surgery that damages them.
+
+#include <QColor>
+#include <QString>
+#include <array>
+#include <string>
+#include <vector>
+
+struct PngKind {
+    int colorType; // PNG_COLOR_TYPE_*
+    int bitDepth;
+    bool interlaced = false;
+    // Transparency as a tRNS colour key (grey and RGB): the pixels of alpha
+    // 0 all have one colour, and that colour is the key.
+    bool keyed = false;
+};
+
+// Four quadrants (top left, top right, bottom left, bottom right) as
+// 8-bit RGBA colours. Grey kinds take the red component.
+using Quadrants = std::array<QRgb, 4>;
+
+// The side of a quadrant picture in pixels; Adam7 needs 8 for all its passes.
+constexpr int kQuadrantPixels = 8;
+
+// A picture of two quadrants' sides square in that kind, as PNG bytes.
+std::vector<unsigned char> quadrantPng(const PngKind& a_kind, const Quadrants& a_quadrants,
+                                       int a_quadrantPixels = kQuadrantPixels);
+
+// The offset of the first chunk of that type (its length field), or
+// std::string::npos when there is none.
+size_t pngChunk(const std::vector<unsigned char>& a_png, const char* a_type);
+// The length of the chunk at a_offset.
+size_t pngChunkLength(const std::vector<unsigned char>& a_png, size_t a_offset);
+// Writes the right CRC for the chunk at a_offset.
+void mendPngChunk(std::vector<unsigned char>& a_png, size_t a_offset);
+
+bool writeBytes(const QString& a_path, const std::vector<unsigned char>& a_bytes);
