@@ -69,6 +69,22 @@ TEST_F(ConvertPdfTest, PasswordProtectsTheExportButNeverThePreview)
     EXPECT_EQ(pdfInfo(path("preview.pdf"))["Encrypted"], "no");
 }
 
+// A key written without a blank after its colon keeps the block, so the
+// password line after it is read, not printed.
+TEST_F(ConvertPdfTest, KeyWithoutABlankKeepsThePasswordOffThePage)
+{
+    const std::string stored = scramblePassword("s3cret");
+    ASSERT_EQ(convert("author:Ann\nPassword: " + stored + "\n\nSecret body text.\n", "locked.pdf"), 0);
+    EXPECT_TRUE(pdfInfo(path("locked.pdf")).empty());
+    auto info = pdfInfo(path("locked.pdf"), kOpenPassword);
+    EXPECT_EQ(info["Encrypted"].left(3), "yes");
+    EXPECT_EQ(info["Author"], "Ann");
+    const QString text = pdfText(path("locked.pdf"), kOpenPassword);
+    EXPECT_TRUE(text.contains("Secret body text.")) << text.toStdString();
+    for (const QString& hidden : {QString::fromStdString(stored), QString("s3cret"), QString("Password")})
+        EXPECT_FALSE(text.contains(hidden, Qt::CaseInsensitive)) << text.toStdString();
+}
+
 TEST_F(ConvertPdfTest, RefusedPasswordIsAFailureAndWritesNoFile)
 {
     EXPECT_NE(convert(blockWithPassword(kOpenPassword), "refused.pdf"), 0);
