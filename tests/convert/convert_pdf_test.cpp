@@ -85,6 +85,26 @@ TEST_F(ConvertPdfTest, KeyWithoutABlankKeepsThePasswordOffThePage)
         EXPECT_FALSE(text.contains(hidden, Qt::CaseInsensitive)) << text.toStdString();
 }
 
+TEST_F(ConvertPdfTest, FootnoteLabelOverALineEndReachesThePageWhole)
+{
+    const struct {
+        std::string markdown;
+        QStringList lines;
+    } cases[] = {
+        {"Before [^note\nlabel] after\n", {"Before [^note", "label] after"}},
+        {"[^\n\x91" "C]\n\nNext paragraph.\n", {"[^", "C]", "Next paragraph."}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.markdown);
+        ASSERT_EQ(convert(c.markdown, "label.pdf"), 0);
+        EXPECT_EQ(m_driver->GetErrorMessage(), "");
+        const QString text = pdfText(path("label.pdf"));
+        for (const QString& line : c.lines)
+            EXPECT_TRUE(text.contains(line)) << text.toStdString();
+        EXPECT_FALSE(text.contains("<p>")) << text.toStdString();
+    }
+}
+
 TEST_F(ConvertPdfTest, RefusedPasswordIsAFailureAndWritesNoFile)
 {
     EXPECT_NE(convert(blockWithPassword(kOpenPassword), "refused.pdf"), 0);
