@@ -116,9 +116,10 @@ cmark_node* newText(const char* a_literal)
 cmark_node* matchCaret(cmark_syntax_extension*, cmark_parser*, cmark_node* a_parent, unsigned char a_character,
                        cmark_inline_parser* a_parser)
 {
+    if (a_character != '^')
+        return nullptr;
     const int offset = cmark_inline_parser_get_offset(a_parser);
-    if (a_character != '^' || offset == 0 || cmark_inline_parser_peek_at(a_parser, offset - 1) != '[' ||
-        !cmark_node_last_child(a_parent))
+    if (offset == 0 || cmark_inline_parser_peek_at(a_parser, offset - 1) != '[' || !cmark_node_last_child(a_parent))
         return nullptr;
     const LabelEnd end = labelEnd(a_parser, offset);
     cmark_inline_parser_set_offset(a_parser, offset);
