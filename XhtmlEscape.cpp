@@ -77,12 +77,12 @@ size_t appendSpecial(std::string& a_out, const char* a_text, size_t a_size)
     }
     if (isMark(a_text, a_size))
         return kMarkLength;
-    // A control character, U+FFFE, or an invalid byte: alone, so that the
-    // rest of a broken sequence is read again.
+    // A control character or U+FFFE goes whole; an invalid byte goes alone,
+    // so that the rest of a broken sequence is read again.
     unsigned codePoint = 0;
     const size_t length = utf8Decode(reinterpret_cast<const unsigned char*>(a_text), a_size, codePoint);
     a_out += kReplacement;
-    return codePoint == 0xFFFE && length > 0 ? length : 1;
+    return length > 0 ? length : 1;
 }
 
 } // namespace
