@@ -77,23 +77,21 @@ public:
 
 private:
     bool at(size_t a_pos, char a_c) const { return a_pos < m_size && m_text[a_pos] == a_c; }
-    bool atLineStart(size_t a_pos) const { return a_pos == 0 || m_text[a_pos - 1] == '\n'; }
+    bool atLineStart(size_t a_pos) const { return a_pos == m_start || a_pos == 0 || m_text[a_pos - 1] == '\n'; }
     bool endsKey(size_t a_colon) const;
     size_t lineStart(size_t a_pos) const;
     size_t valueEnd(size_t a_pos) const;
 
     const char* m_text;
     size_t m_size;
+    size_t m_start = 0;  // where the scan began, past a byte order mark and "---"
 };
 
-// A colon ends a key only when a blank, a tab or the line end follows it, so
-// that "Note:**", "https://..." and the like stay text.
+// A colon ends a key unless "//" follows it: "https://..." is an address
+// that starts the body, while "author:Ann" is a key.
 bool BlockReader::endsKey(size_t a_colon) const
 {
-    if (!at(a_colon, ':'))
-        return false;
-    const size_t next = a_colon + 1;
-    return next >= m_size || at(next, ' ') || at(next, '\t') || at(next, '\n') || at(next, '\r');
+    return at(a_colon, ':') && !(at(a_colon + 1, '/') && at(a_colon + 2, '/'));
 }
 
 size_t BlockReader::lineStart(size_t a_pos) const
@@ -118,7 +116,11 @@ size_t BlockReader::valueEnd(size_t a_pos) const
 // is text.
 size_t BlockReader::read(std::vector<Entry>& a_entries)
 {
-    size_t i = (m_size > 4 && std::memcmp(m_text, "---\n", 4) == 0) ? 4 : 0;
+    // A file saved with a byte order mark keeps it in front of the block.
+    size_t i = (m_size >= 3 && std::memcmp(m_text, "\xEF\xBB\xBF", 3) == 0) ? 3 : 0;
+    if (m_size > i + 4 && std::memcmp(m_text + i, "---\n", 4) == 0)
+        i += 4;
+    m_start = i;
     for (; i < m_size; ++i) {
         if ((unsigned char)m_text[i] >= 0x80)
             return lineStart(i);
@@ -185,8 +187,9 @@ std::string joinValueLines(const std::string& a_value, size_t a_indent)
     return trim(joined);
 }
 
-// A key read with a tab or a line end after its colon has no blank in its
-// prefix; written without one, its line would no longer read as a key.
+// A key read without a blank after its colon (a tab, the line end or the
+// value itself follows) is written with one, so that its line reads as a key
+// whatever the value, also one that begins with "//".
 std::string writtenPrefix(const std::string& a_prefix)
 {
     return !a_prefix.empty() && a_prefix.back() == ':' ? a_prefix + ' ' : a_prefix;

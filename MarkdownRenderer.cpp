@@ -8,6 +8,7 @@
 #include <cmark-gfm.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -22,12 +23,133 @@ using IterPtr = std::unique_ptr<cmark_iter, decltype(&cmark_iter_free)>;
 // what is left after the last one is written as plain text.
 const int kMaxHtmlPasses = 8;
 
+// How far the guard below looks for the end of a footnote label; a label
+// is a word or two, and the look must stay cheap on a line of many "[^".
+const int kLabelLookahead = 256;
+
+bool isLineEnd(unsigned char a_c) { return a_c == '\n' || a_c == '\r'; }
+
+// The byte at a_pos of the text being parsed, 0 past its end: the parser's
+// own peek at a position checks no bounds. Moves the parser's offset.
+unsigned char byteAt(cmark_inline_parser* a_parser, int a_pos)
+{
+    cmark_inline_parser_set_offset(a_parser, a_pos);
+    return cmark_inline_parser_peek_char(a_parser);
+}
+
+int backtickRun(cmark_inline_parser* a_parser, int a_pos)
+{
+    int n = 0;
+    while (byteAt(a_parser, a_pos + n) == '`')
+        ++n;
+    return n;
+}
+
+enum class LabelEnd { SameLine, LaterLine, Unknown };
+
+// Where the bracket before the "^" at a_caret closes, as far as a scan of
+// its line tells: code spans, tags and nested brackets are passed over, and
+// one left open at the line end counts as closing on a later line. Only
+// LaterLine changes what the parser does.
+LabelEnd labelEnd(cmark_inline_parser* a_parser, int a_caret)
+{
+    int depth = 0;
+    for (int at = a_caret + 1; at <= a_caret + kLabelLookahead; ++at) {
+        const unsigned char c = byteAt(a_parser, at);
+        if (c == 0 || (c == ']' && depth == 0))
+            return LabelEnd::SameLine;
+        if (isLineEnd(c))
+            return LabelEnd::LaterLine;
+        if (c == '\\') {
+            if (!isLineEnd(byteAt(a_parser, at + 1)))
+                ++at;
+        } else if (c == '[') {
+            ++depth;
+        } else if (c == ']') {
+            --depth;
+        } else if (c == '`') {
+            // A code span runs to the next run of as many backticks; without
+            // one, the backticks are text.
+            const int run = backtickRun(a_parser, at);
+            int end = at + run;
+            for (int closing = 0;; end += std::max(closing, 1)) {
+                if (end > a_caret + kLabelLookahead)
+                    return LabelEnd::Unknown;
+                const unsigned char inside = byteAt(a_parser, end);
+                if (isLineEnd(inside))
+                    return LabelEnd::LaterLine;
+                closing = backtickRun(a_parser, end);
+                if (inside == 0 || closing == run)
+                    break;
+            }
+            at = byteAt(a_parser, end) == 0 ? at + run - 1 : end + run - 1;
+        } else if (c == '<') {
+            const unsigned char next = byteAt(a_parser, at + 1);
+            if (((next | 0x20) >= 'a' && (next | 0x20) <= 'z') || next == '/' || next == '!' || next == '?') {
+                while (at <= a_caret + kLabelLookahead && byteAt(a_parser, at) != '>') {
+                    const unsigned char inside = byteAt(a_parser, at);
+                    if (inside == 0 || isLineEnd(inside))
+                        return LabelEnd::LaterLine;
+                    ++at;
+                }
+            }
+        }
+    }
+    return LabelEnd::Unknown;
+}
+
+cmark_node* newText(const char* a_literal)
+{
+    cmark_node* text = cmark_node_new_with_mem(CMARK_NODE_TEXT, cmark_get_default_mem_allocator());
+    cmark_node_set_literal(text, a_literal);
+    return text;
+}
+
+// cmark-gfm 0.29 reads the label of a footnote reference by columns, which
+// go wrong once the label runs over a line end: words vanish and a
+// character can be cut in two. Such a label can match no footnote, so the
+// "[" is kept from starting one: it takes a text beginning with "^" right
+// after the "[", and an empty text now stands between them.
+// The parser offers every character that starts an inline to every
+// extension. A "[" just before is the text node added last (its literal is
+// not read: that would freeze a run of "*" before emphasis is cut from it).
+cmark_node* matchCaret(cmark_syntax_extension*, cmark_parser*, cmark_node* a_parent, unsigned char a_character,
+                       cmark_inline_parser* a_parser)
+{
+    if (a_character != '^')
+        return nullptr;
+    const int offset = cmark_inline_parser_get_offset(a_parser);
+    if (offset == 0 || cmark_inline_parser_peek_at(a_parser, offset - 1) != '[' || !cmark_node_last_child(a_parent))
+        return nullptr;
+    const LabelEnd end = labelEnd(a_parser, offset);
+    cmark_inline_parser_set_offset(a_parser, offset);
+    if (end != LabelEnd::LaterLine)
+        return nullptr;
+    cmark_node_append_child(a_parent, newText(""));
+    cmark_inline_parser_advance_offset(a_parser);
+    return newText("^");
+}
+
+cmark_syntax_extension* footnoteLabelGuard()
+{
+    static cmark_syntax_extension* s_guard = [] {
+        cmark_syntax_extension* guard = cmark_syntax_extension_new("footnote-label-guard");
+        cmark_syntax_extension_set_match_inline_func(guard, matchCaret);
+        cmark_syntax_extension_set_special_inline_chars(
+            guard, cmark_llist_append(cmark_get_default_mem_allocator(), nullptr,
+                                      reinterpret_cast<void*>(static_cast<uintptr_t>('^'))));
+        return guard;
+    }();
+    return s_guard;
+}
+
 NodePtr parseMarkdown(const std::string& a_text)
 {
     static const bool s_registered = (cmark_gfm_core_extensions_ensure_registered(), true);
     (void)s_registered;
     ParserPtr parser(cmark_parser_new(CMARK_OPT_FOOTNOTES), cmark_parser_free);
     cmark_parser_attach_syntax_extension(parser.get(), cmark_find_syntax_extension("table"));
+    cmark_parser_attach_syntax_extension(parser.get(), footnoteLabelGuard());
     cmark_parser_feed(parser.get(), a_text.data(), a_text.size());
     return NodePtr(cmark_parser_finish(parser.get()), cmark_node_free);
 }

@@ -1,6 +1,10 @@
 #include "MarkdownSource.h"
 
+#include "StringUtils.h"
+#include "XhtmlEscape.h"
+
 #include <algorithm>
+#include <cstring>
 
 namespace MarkdownSource {
 namespace {
@@ -20,23 +24,51 @@ struct Sequence {
 // alone, a well-formed non-character as a whole.
 Sequence readSequence(const unsigned char* a_text, size_t a_size)
 {
-    const unsigned lead = a_text[0];
-    size_t length = 0;
     unsigned codePoint = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) { length = 2; codePoint = lead & 0x1F; }
-    else if (lead >= 0xE0 && lead <= 0xEF) { length = 3; codePoint = lead & 0x0F; }
-    else if (lead >= 0xF0 && lead <= 0xF4) { length = 4; codePoint = lead & 0x07; }
-    if (length == 0 || a_size < length)
-        return {1, false};
-    for (size_t i = 1; i < length; ++i) {
-        if ((a_text[i] & 0xC0) != 0x80)
-            return {1, false};
-        codePoint = (codePoint << 6) | (a_text[i] & 0x3F);
-    }
-    const bool overlong = (length == 3 && codePoint < 0x800) || (length == 4 && codePoint < 0x10000);
-    if (overlong || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF))
+    const size_t length = utf8Decode(a_text, a_size, codePoint);
+    if (length == 0)
         return {1, false};
     return {length, codePoint != 0xFFFE && codePoint != 0xFFFF};
+}
+
+bool isDigit(unsigned char a_c) { return a_c >= '0' && a_c <= '9'; }
+
+// True for a character reference to "^" at a_text: "&#94;", "&#x5E;" (any
+// leading zeros) or "&Hat;".
+bool isCaretReference(const unsigned char* a_text, size_t a_size)
+{
+    static const char kNamed[] = "&Hat;";
+    if (a_size >= sizeof(kNamed) - 1 && std::memcmp(a_text, kNamed, sizeof(kNamed) - 1) == 0)
+        return true;
+    if (a_size < 4 || a_text[0] != '&' || a_text[1] != '#')
+        return false;
+    const bool hex = a_text[2] == 'x' || a_text[2] == 'X';
+    const size_t first = hex ? 3 : 2;
+    unsigned value = 0;
+    size_t i = first;
+    for (; i < a_size; ++i) {
+        const unsigned char c = a_text[i];
+        unsigned digit = 0;
+        if (isDigit(c))
+            digit = unsigned(c - '0');
+        else if (hex && (c | 0x20) >= 'a' && (c | 0x20) <= 'f')
+            digit = unsigned((c | 0x20) - 'a' + 10);
+        else
+            break;
+        value = std::min(value * (hex ? 16 : 10) + digit, 0x110000u);
+    }
+    return i > first && i < a_size && a_text[i] == ';' && value == '^';
+}
+
+// A "[" directly before a "^" written as "\^" or as a character reference.
+// cmark-gfm takes it for a footnote reference and reads the label from the
+// wrong bytes, some of them freed; the "^" is meant as text anyway, so the
+// mark that the writer drops goes between the two.
+bool opensCaretLookalike(const unsigned char* a_text, size_t a_size)
+{
+    if (a_size < 3 || a_text[0] != '[')
+        return false;
+    return (a_text[1] == '\\' && a_text[2] == '^') || isCaretReference(a_text + 1, a_size - 1);
 }
 
 std::vector<size_t> lineStarts(const std::string& a_text)
@@ -150,6 +182,10 @@ std::string sanitize(const std::string& a_text)
             i += (i + 1 < size && text[i + 1] == '\n') ? 2 : 1;
         } else if (c == 0) {
             out += kReplacement;
+            ++i;
+        } else if (c == '[' && opensCaretLookalike(text + i, size - i)) {
+            out += '[';
+            out += kDroppedMark;
             ++i;
         } else if (c < 0x80) {
             out += char(c);

@@ -9,7 +9,8 @@ namespace MarkdownSource {
 
 // Valid UTF-8 with line feeds only: invalid bytes, NUL and the non-characters
 // U+FFFE/U+FFFF become U+FFFD, CR LF and lone CR become LF, a leading byte
-// order mark is dropped.
+// order mark is dropped. A "[" before an escaped "^" ("\^", "&#94;") gets
+// kDroppedMark after it, so that it opens no footnote reference.
 std::string sanitize(const std::string& a_text);
 
 // True when a line of a_text is the heading of a contents list.

@@ -34,6 +34,29 @@ bool isContinuation(char a_byte)
 }
 } // namespace
 
+size_t utf8Decode(const unsigned char* a_text, size_t a_size, unsigned& a_codePoint)
+{
+    const unsigned lead = a_size > 0 ? a_text[0] : 0;
+    size_t length = 0;
+    unsigned codePoint = 0;
+    if (lead < 0x80) { length = 1; codePoint = lead; }
+    else if (lead >= 0xC2 && lead <= 0xDF) { length = 2; codePoint = lead & 0x1F; }
+    else if (lead >= 0xE0 && lead <= 0xEF) { length = 3; codePoint = lead & 0x0F; }
+    else if (lead >= 0xF0 && lead <= 0xF4) { length = 4; codePoint = lead & 0x07; }
+    if (length == 0 || a_size < length)
+        return 0;
+    for (size_t i = 1; i < length; ++i) {
+        if (!isContinuation(char(a_text[i])))
+            return 0;
+        codePoint = (codePoint << 6) | (a_text[i] & 0x3F);
+    }
+    const bool overlong = (length == 3 && codePoint < 0x800) || (length == 4 && codePoint < 0x10000);
+    if (overlong || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF))
+        return 0;
+    a_codePoint = codePoint;
+    return length;
+}
+
 size_t utf8CharLength(const std::string& a_text, size_t a_pos)
 {
     size_t n = 1;

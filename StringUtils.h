@@ -27,6 +27,12 @@ std::string int2hex(const T& a_value)
     return text;
 }
 
+// The length of the well-formed UTF-8 character at the start of a_text
+// (a_size bytes) with its code point in a_codePoint; 0 when none starts
+// there: a stray byte, a cut-off or overlong form, a surrogate or a code
+// point past U+10FFFF.
+size_t utf8Decode(const unsigned char* a_text, size_t a_size, unsigned& a_codePoint);
+
 // The bytes of the UTF-8 character that starts at a_pos (1 for a stray byte).
 size_t utf8CharLength(const std::string& a_text, size_t a_pos);
 

@@ -72,6 +72,42 @@ TEST_F(ConvertPdfTest, PasswordProtectsTheExportButNeverThePreview)
     EXPECT_EQ(pdfInfo(path("preview.pdf"))["Encrypted"], "no");
 }
 
+// A key written without a blank after its colon keeps the block, so the
+// password line after it is read, not printed.
+TEST_F(ConvertPdfTest, KeyWithoutABlankKeepsThePasswordOffThePage)
+{
+    const std::string stored = scramblePassword("s3cret");
+    ASSERT_EQ(convert("author:Ann\nPassword: " + stored + "\n\nSecret body text.\n", "locked.pdf"), 0);
+    EXPECT_TRUE(pdfInfo(path("locked.pdf")).empty());
+    auto info = pdfInfo(path("locked.pdf"), kOpenPassword);
+    EXPECT_EQ(info["Encrypted"].left(3), "yes");
+    EXPECT_EQ(info["Author"], "Ann");
+    const QString text = pdfText(path("locked.pdf"), kOpenPassword);
+    EXPECT_TRUE(text.contains("Secret body text.")) << text.toStdString();
+    for (const QString& hidden : {QString::fromStdString(stored), QString("s3cret"), QString("Password")})
+        EXPECT_FALSE(text.contains(hidden, Qt::CaseInsensitive)) << text.toStdString();
+}
+
+TEST_F(ConvertPdfTest, FootnoteLabelOverALineEndReachesThePageWhole)
+{
+    const struct {
+        std::string markdown;
+        QStringList lines;
+    } cases[] = {
+        {"Before [^note\nlabel] after\n", {"Before [^note", "label] after"}},
+        {"[^\n\x91" "C]\n\nNext paragraph.\n", {"[^", "C]", "Next paragraph."}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.markdown);
+        ASSERT_EQ(convert(c.markdown, "label.pdf"), 0);
+        EXPECT_EQ(m_driver->GetErrorMessage(), "");
+        const QString text = pdfText(path("label.pdf"));
+        for (const QString& line : c.lines)
+            EXPECT_TRUE(text.contains(line)) << text.toStdString();
+        EXPECT_FALSE(text.contains("<p>")) << text.toStdString();
+    }
+}
+
 TEST_F(ConvertPdfTest, RefusedPasswordIsAFailureAndWritesNoFile)
 {
     EXPECT_NE(convert(blockWithPassword(kOpenPassword), "refused.pdf"), 0);

@@ -70,6 +70,28 @@ TEST(ConvertTool, AFailedSaveKeepsTheEarlierPdfWhole)
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"sample.pdf"});
 }
 
+// Files are read as they are, a byte order mark included.
+TEST(ConvertTool, ReadsTheBlockAfterAByteOrderMark)
+{
+    QTemporaryDir folder;
+    const char* const texts[] = {"\xEF\xBB\xBF---\nTitle: Marked File\n\nBody words.\n",
+                                 "\xEF\xBB\xBFTitle: Marked File\n\nBody words.\n"};
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        QFile markdown(folder.filePath("bom.md"));
+        ASSERT_TRUE(markdown.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        markdown.write(text);
+        markdown.close();
+        const QString pdf = folder.filePath("bom.pdf");
+        const ToolRun run = runTool(kTool, {markdown.fileName(), pdf});
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+        EXPECT_EQ(pdfInfo(pdf)["Title"], "Marked File");
+        const QString pageText = pdfText(pdf);
+        EXPECT_TRUE(pageText.contains("Body words.")) << pageText.toStdString();
+        EXPECT_FALSE(pageText.contains("Title")) << pageText.toStdString();
+    }
+}
+
 TEST(ConvertTool, FailuresExitWithAMessage)
 {
     QTemporaryDir folder;

@@ -13,6 +13,7 @@ const std::string kPieces[] = {
     "|", "|:-:|", "---", "> ", "- ", "1. ", "```", "~~~", "    ", "\t", "[^1]", "[^1]: ", "# ", "######", "&amp;",
     "&#0;", "&bogus;", "\r", std::string("\0", 1), "\xFF", "\xC3", "\xE2\x82", "<", ">", "\"", "'", "`",
     "\\", "word", "[%TOC]", "### Table of Contents\n", "   - ", "<http://a.b/c d>", "<a@b.c>", "]: /url\n",
+    "[^", "^", "\\^", "&#94;", "&#xFFFE;",
 };
 
 std::string randomMarkdown(std::mt19937& a_random, size_t a_pieces)
@@ -31,6 +32,14 @@ std::string randomBytes(std::mt19937& a_random, size_t a_size)
     std::string text(a_size, '\0');
     for (char& c : text)
         c = char(byte(a_random));
+    return text;
+}
+
+std::string repeated(const std::string& a_piece, size_t a_count)
+{
+    std::string text;
+    for (size_t i = 0; i < a_count; ++i)
+        text += a_piece;
     return text;
 }
 
@@ -69,6 +78,10 @@ TEST(RenderFuzz, PathologicalInputsAreWellFormed)
         std::string(10000, '#') + " deep",
         std::string(10000, '`'),
         std::string(3000, '|') + "\n|-|\n",
+        repeated("[^", 5000) + "\n" + std::string(5000, ']'),
+        repeated("[^`", 3000) + "\n`]",
+        repeated("[^<a", 3000) + "\n>]",
+        "x [^" + std::string(1000, 'a'),
     };
     for (const std::string& input : inputs) {
         SCOPED_TRACE(input.substr(0, 8));

@@ -65,6 +65,7 @@ const RenderCase kRenderCases[] = {
     {"EntitiesDecoded", "&copy; &#0; &amp;\n", "<p>\xC2\xA9 \xEF\xBF\xBD &amp;</p>\n"},
     {"FenceLanguageIsTheFirstWord", "~~~ python extra words\ny\n~~~\n",
      "<pre><code class=\"language-python\">y\n</code></pre>\n"},
+    {"FenceLanguageEndsAtATab", "```c\tfoo\ny\n```\n", "<pre><code class=\"language-c\">y\n</code></pre>\n"},
     {"TableWithoutBody", "| h |\n|---|\n",
      "<table>\n<thead>\n<tr>\n<th>h</th>\n</tr>\n</thead>\n<tbody>\n</tbody>\n</table>\n"},
     {"FootnoteUsedTwiceWithTwoParagraphs", "R[^a] S[^a].\n\n[^a]: One.\n\n    Two.\n",
@@ -98,6 +99,62 @@ TEST_P(RenderTest, WritesTheExpectedXhtml)
 }
 
 INSTANTIATE_TEST_SUITE_P(Snippets, RenderTest, ::testing::ValuesIn(kRenderCases),
+                         [](const ::testing::TestParamInfo<RenderCase>& a_info) { return a_info.param.name; });
+
+// What is no well-formed character becomes U+FFFD, a byte at a time; so do
+// U+FFFE and U+FFFF, which XML forbids (poppler shows nothing for them).
+// Other non-characters are XML characters that TinyXML and poppler read: kept.
+const RenderCase kCharacterCases[] = {
+    {"OverlongTwoBytes", "a\xC0\xAF" "b\n", "<p>a\xEF\xBF\xBD\xEF\xBF\xBD" "b</p>\n"},
+    {"OverlongThreeBytes", "a\xE0\x80\xAF" "b\n", "<p>a\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD" "b</p>\n"},
+    {"OverlongFourBytes", "a\xF0\x80\x80\xAF" "b\n",
+     "<p>a\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD" "b</p>\n"},
+    {"HighSurrogate", "a\xED\xA0\x80" "b\n", "<p>a\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD" "b</p>\n"},
+    {"LowSurrogate", "a\xED\xBF\xBF" "b\n", "<p>a\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD" "b</p>\n"},
+    {"BeyondU10FFFF", "a\xF4\x90\x80\x80" "b\n",
+     "<p>a\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD" "b</p>\n"},
+    {"UFFFE", "a\xEF\xBF\xBE" "b\n", "<p>a\xEF\xBF\xBD" "b</p>\n"},
+    {"UFFFF", "a\xEF\xBF\xBF" "b\n", "<p>a\xEF\xBF\xBD" "b</p>\n"},
+    {"UFFFEAsReference", "a&#xFFFE;b\n", "<p>a\xEF\xBF\xBD" "b</p>\n"},
+    {"UFFFFAsReference", "a&#65535;b\n", "<p>a\xEF\xBF\xBD" "b</p>\n"},
+    {"ControlInCode", "`a\x02" "b`\n", "<p><code>a\xEF\xBF\xBD" "b</code></p>\n"},
+    {"UFDD0Kept", "a\xEF\xB7\x90" "b&#xFDD0;\n", "<p>a\xEF\xB7\x90" "b\xEF\xB7\x90</p>\n"},
+    {"U1FFFEKept", "a\xF0\x9F\xBF\xBE" "b\n", "<p>a\xF0\x9F\xBF\xBE" "b</p>\n"},
+    {"U10FFFFKept", "a\xF4\x8F\xBF\xBF" "b\n", "<p>a\xF4\x8F\xBF\xBF" "b</p>\n"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Characters, RenderTest, ::testing::ValuesIn(kCharacterCases),
+                         [](const ::testing::TestParamInfo<RenderCase>& a_info) { return a_info.param.name; });
+
+// A footnote label that runs over a line end is text with all its words; a
+// "^" escaped after a "[" is text too; a label on one line stays a footnote.
+const RenderCase kFootnoteLabelCases[] = {
+    {"LabelOverALineEnd", "Before [^note\nx] after\n", "<p>Before [^note<br/>\nx] after</p>\n"},
+    {"LabelOverALineEndBeforeABrokenByte", "[^\n\x91" "C]\n", "<p>[^<br/>\n\xEF\xBF\xBD" "C]</p>\n"},
+    {"LabelOverALineEndInAQuote", "> [^a\n> b] c\n", "<blockquote>\n<p>[^a<br/>\nb] c</p>\n</blockquote>\n"},
+    {"LabelWithBracketsOverALineEnd", "A [^a [b]\nc] d\n", "<p>A [^a [b]<br/>\nc] d</p>\n"},
+    {"LabelWithCodeOverALineEnd", "x [^q\n`]` z]\n", "<p>x [^q<br/>\n<code>]</code> z]</p>\n"},
+    {"OneLineLabelBesideALongOne", "A[^n] and [^n\nx].\n\n[^n]: Note.\n",
+     "<p>A<sup id=\"fnref1\"><a href=\"#fn1\" rel=\"footnote\">1</a></sup> and [^n<br/>\nx].</p>\n\n"
+     "<div class=\"footnotes\">\n<hr/>\n<ol>\n\n<li id=\"fn1\">\n"
+     "<p>Note.&#160;<a href=\"#fnref1\" rev=\"footnote\">&#8617;</a></p>\n</li>\n\n</ol>\n</div>\n"},
+    {"OneLineLabelWithCode", "A[^n] `[^b]`\n\n[^n]: `c`\n",
+     "<p>A<sup id=\"fnref1\"><a href=\"#fn1\" rel=\"footnote\">1</a></sup> <code>[^b]</code></p>\n\n"
+     "<div class=\"footnotes\">\n<hr/>\n<ol>\n\n<li id=\"fn1\">\n"
+     "<p><code>c</code>&#160;<a href=\"#fnref1\" rev=\"footnote\">&#8617;</a></p>\n</li>\n\n</ol>\n</div>\n"},
+    {"LinkOverALineEnd", "[^a\nb](http://x) [^c\nd]\n\n[^c d]: /u\n",
+     "<p><a href=\"http://x\">^a<br/>\nb</a> <a href=\"/u\">^c<br/>\nd</a></p>\n"},
+    {"LabelInCodeSpan", "`[^a\nb]`\n", "<p><code>[^a b]</code></p>\n"},
+    {"EscapedCaret", "[\\^x] y\n", "<p>[^x] y</p>\n"},
+    {"CaretReference", "[&#94;x] and [&#x5e;y] and [&Hat;z] more\n", "<p>[^x] and [^y] and [^z] more</p>\n"},
+    {"EscapedCaretLink", "[\\^x] [&#94;y](/b)\n\n[\\^x]: /a\n",
+     "<p><a href=\"/a\">^x</a> <a href=\"/b\">^y</a></p>\n"},
+    {"EscapedCaretInCode", "`[\\^x]` <http://h/[&#94;>\n\n    [&#94;y]\n",
+     "<p><code>[\\^x]</code> <a href=\"http://h/%5B%5E\">http://h/[^</a></p>\n\n"
+     "<pre><code>[&amp;#94;y]\n</code></pre>\n"},
+};
+
+INSTANTIATE_TEST_SUITE_P(FootnoteLabels, RenderTest, ::testing::ValuesIn(kFootnoteLabelCases),
                          [](const ::testing::TestParamInfo<RenderCase>& a_info) { return a_info.param.name; });
 
 size_t countOf(const std::string& a_text, const std::string& a_part)

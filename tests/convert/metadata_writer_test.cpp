@@ -67,6 +67,20 @@ TEST(MetadataWriter, KeysWithoutABlankAfterTheColonStayKeys)
     EXPECT_EQ(composeMetadataBlock(once, fields, "Default"), once);
 }
 
+TEST(MetadataWriter, KeysWrittenAfterABlankReadBackWhateverTheValue)
+{
+    MetadataFields fields;
+    fields.author = "Ann";
+    const std::string once = composeMetadataBlock("author:Ann\nShare:\t//server/docs\n\nBody", fields, "Default");
+    EXPECT_EQ(once, kDots + "author: Ann\nShare: //server/docs\n" + kDots + "\nBody");
+    DocConvert::MetaData store;
+    const int offset = DocConvert::ExtractMetadataValues(once.size(), once.data(), store);
+    EXPECT_EQ(once.substr(size_t(offset)), "\nBody");
+    EXPECT_EQ(store.values["author"].value, "Ann");
+    EXPECT_EQ(store.values["share"].value, "//server/docs");
+    EXPECT_EQ(composeMetadataBlock(once, fields, "Default"), once);
+}
+
 TEST(MetadataWriter, FieldsReadBackFromTheWrittenBlock)
 {
     MetadataFields fields;
