@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -135,18 +136,28 @@ bool copyStream(HPDF_Doc a_pdf, int a_fd, SaveFailure& a_failure)
 }
 
 // Where the file really lies: a link at the path is followed, so that the
-// link stays and the file it names is replaced.
+// link stays and the file it names is replaced or, when it does not exist
+// yet, made.
 std::string finalPath(const char* a_path)
 {
+    std::string path = a_path;
     struct stat info;
-    if (::lstat(a_path, &info) == 0 && S_ISLNK(info.st_mode)) {
-        if (char* real = ::realpath(a_path, nullptr)) {
+    for (int hops = 0; hops < 40 && ::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode); ++hops) {
+        if (char* real = ::realpath(path.c_str(), nullptr)) {
             std::string resolved(real);
             std::free(real);
             return resolved;
         }
+        // A link to a file not made yet: realpath has nothing to resolve.
+        std::vector<char> target(size_t(PATH_MAX) + 1);
+        const ssize_t length = ::readlink(path.c_str(), target.data(), target.size() - 1);
+        if (length <= 0)
+            break;
+        const std::string next(target.data(), size_t(length));
+        const size_t slash = path.rfind('/');
+        path = next[0] == '/' || slash == std::string::npos ? next : path.substr(0, slash + 1) + next;
     }
-    return a_path;
+    return path;
 }
 
 // A unique name beside the target, so that the rename stays on one file system.
@@ -159,12 +170,24 @@ std::string temporaryPattern(const std::string& a_target)
     return (slash == std::string::npos ? std::string(".") : a_target.substr(0, slash + 1)) + ".pdf-XXXXXX";
 }
 
-// The mode a file made by a plain open would get.
+// The mode a file made by a plain open would get. The mask is read from
+// the process's status, since setting it to learn it would touch files that
+// other threads make meanwhile.
 mode_t newFileMode()
 {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
+    mode_t mask = 022;
+    if (std::FILE* status = std::fopen("/proc/self/status", "re")) {
+        char line[256];
+        unsigned value = 0;
+        while (std::fgets(line, sizeof line, status)) {
+            if (std::sscanf(line, "Umask: %o", &value) == 1) {
+                mask = mode_t(value);
+                break;
+            }
+        }
+        std::fclose(status);
+    }
+    return 0666 & ~mask & 0777;
 }
 
 // Writes over the file in place: for a target that is no regular file (a
@@ -184,6 +207,10 @@ bool writeReplacing(HPDF_Doc a_pdf, const std::string& a_target, SaveFailure& a_
     const bool exists = ::stat(a_target.c_str(), &existing) == 0;
     if (exists && !S_ISREG(existing.st_mode))
         return writeInPlace(a_pdf, a_target, a_failure);
+    // A rename needs only the folder: a PDF the user may not write is
+    // refused, as a plain open refuses it.
+    if (exists && ::faccessat(AT_FDCWD, a_target.c_str(), W_OK, AT_EACCESS) != 0)
+        return failWith(a_failure, HPDF_FILE_OPEN_ERROR, "opening");
 
     std::string name = temporaryPattern(a_target);
     Descriptor file(::mkostemp(&name[0], O_CLOEXEC));

@@ -183,7 +183,12 @@ bool readRegularFile(const char* a_path, std::vector<unsigned char>& a_bytes, st
         a_reason = "the file is larger than a picture may be";
         return false;
     }
-    a_bytes.resize(size_t(status.st_size));
+    try {
+        a_bytes.resize(size_t(status.st_size));
+    } catch (const std::bad_alloc&) {
+        a_reason = "not enough memory to read it";
+        return false;
+    }
     size_t done = 0;
     while (done < a_bytes.size()) {
         const ssize_t count = ::read(file.fd, a_bytes.data() + done, a_bytes.size() - done);

@@ -9,10 +9,12 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -160,6 +162,59 @@ TEST_F(PdfSave, AWritablePdfInAFolderThatTakesNoNewFilesIsWrittenOverInPlace)
     EXPECT_EQ(status, HPDF_OK);
     EXPECT_TRUE(runTool("pdftotext", {target, "-"}).contains("later line 2"));
     EXPECT_EQ(QDir(path("locked")).entryList(QDir::Files | QDir::Hidden), QStringList{"out.pdf"});
+}
+
+TEST_F(PdfSave, ALinkToAFileNotMadeYetMakesItAndStaysALink)
+{
+    ASSERT_TRUE(QDir(m_dir.path()).mkdir("real"));
+    ASSERT_EQ(symlink("real/out.pdf", QFile::encodeName(path("link.pdf")).constData()), 0);
+
+    ASSERT_EQ(save(*document(1, "text"), path("link.pdf")), HPDF_OK);
+    EXPECT_TRUE(QFileInfo(path("link.pdf")).isSymLink());
+    EXPECT_TRUE(bytes(path("real/out.pdf")).startsWith("%PDF-"));
+}
+
+// The folder takes new files, so only the file's own protection can refuse
+// the save. Root writes any file: under root the save runs as an
+// unprivileged user who owns the folder and the file.
+TEST_F(PdfSave, APdfTheUserMayNotWriteIsRefusedAndKept)
+{
+    ASSERT_TRUE(QDir(m_dir.path()).mkdir("mine"));
+    const QString target = path("mine/out.pdf");
+    QFile earlier(target);
+    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+    earlier.write("earlier");
+    earlier.close();
+    const QByteArray folder = QFile::encodeName(path("mine"));
+    const QByteArray file = QFile::encodeName(target);
+    ASSERT_EQ(chmod(file.constData(), 0444), 0);
+    auto later = document(1, "later");
+
+    struct OtherUser {
+        QByteArray parent;
+        bool switched = false;
+        ~OtherUser()
+        {
+            if (switched && seteuid(0) != 0)
+                std::abort(); // every later test would run as the other user
+            if (switched)
+                chmod(parent.constData(), 0700);
+        }
+    } user{QFile::encodeName(m_dir.path())};
+    if (geteuid() == 0) {
+        const uid_t other = 65534;
+        if (chmod(user.parent.constData(), 0711) != 0 || chown(folder.constData(), other, other) != 0 ||
+            chown(file.constData(), other, other) != 0 || seteuid(other) != 0)
+            GTEST_SKIP() << "there is no unprivileged user to save as";
+        user.switched = true;
+    }
+    if (faccessat(AT_FDCWD, file.constData(), W_OK, AT_EACCESS) == 0)
+        GTEST_SKIP() << "this user may write any file";
+
+    EXPECT_NE(save(*later, target), HPDF_OK);
+    EXPECT_EQ(bytes(target), QByteArray("earlier"));
+    EXPECT_EQ(modeOf(target), mode_t(0444));
+    EXPECT_EQ(QDir(path("mine")).entryList(QDir::Files | QDir::Hidden), QStringList{"out.pdf"});
 }
 
 } // namespace
