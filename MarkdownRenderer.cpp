@@ -47,14 +47,21 @@ int backtickRun(cmark_inline_parser* a_parser, int a_pos)
 
 enum class LabelEnd { SameLine, LaterLine, Unknown };
 
+bool startsTag(unsigned char a_c)
+{
+    return ((a_c | 0x20) >= 'a' && (a_c | 0x20) <= 'z') || a_c == '/' || a_c == '!' || a_c == '?';
+}
+
 // Where the bracket before the "^" at a_caret closes, as far as a scan of
-// its line tells: code spans, tags and nested brackets are passed over, and
-// one left open at the line end counts as closing on a later line. Only
-// LaterLine changes what the parser does.
+// its lines tells: code spans, tags and nested brackets are passed over. A
+// code span or a tag may run over a line end; backticks no run closes and a
+// "<" no ">" closes before the label's "]" are text. Only SameLine leaves
+// the parser to read the reference.
 LabelEnd labelEnd(cmark_inline_parser* a_parser, int a_caret)
 {
+    const int last = a_caret + kLabelLookahead;
     int depth = 0;
-    for (int at = a_caret + 1; at <= a_caret + kLabelLookahead; ++at) {
+    for (int at = a_caret + 1; at <= last; ++at) {
         const unsigned char c = byteAt(a_parser, at);
         if (c == 0 || (c == ']' && depth == 0))
             return LabelEnd::SameLine;
@@ -68,31 +75,53 @@ LabelEnd labelEnd(cmark_inline_parser* a_parser, int a_caret)
         } else if (c == ']') {
             --depth;
         } else if (c == '`') {
-            // A code span runs to the next run of as many backticks; without
-            // one, the backticks are text.
+            // A code span runs to the next run of as many backticks.
             const int run = backtickRun(a_parser, at);
+            bool crossed = false;
             int end = at + run;
             for (int closing = 0;; end += std::max(closing, 1)) {
-                if (end > a_caret + kLabelLookahead)
+                if (end > last)
                     return LabelEnd::Unknown;
                 const unsigned char inside = byteAt(a_parser, end);
-                if (isLineEnd(inside))
-                    return LabelEnd::LaterLine;
+                if (inside == 0)
+                    break;
+                crossed = crossed || isLineEnd(inside);
                 closing = backtickRun(a_parser, end);
-                if (inside == 0 || closing == run)
+                if (closing == run)
                     break;
             }
-            at = byteAt(a_parser, end) == 0 ? at + run - 1 : end + run - 1;
-        } else if (c == '<') {
-            const unsigned char next = byteAt(a_parser, at + 1);
-            if (((next | 0x20) >= 'a' && (next | 0x20) <= 'z') || next == '/' || next == '!' || next == '?') {
-                while (at <= a_caret + kLabelLookahead && byteAt(a_parser, at) != '>') {
-                    const unsigned char inside = byteAt(a_parser, at);
-                    if (inside == 0 || isLineEnd(inside))
-                        return LabelEnd::LaterLine;
-                    ++at;
-                }
+            if (byteAt(a_parser, end) == 0) {
+                at += run - 1;
+                continue;
             }
+            if (crossed)
+                return LabelEnd::LaterLine;
+            at = end + run - 1;
+        } else if (c == '<' && startsTag(byteAt(a_parser, at + 1))) {
+            bool crossed = false;
+            unsigned char quote = 0;
+            int end = at + 1;
+            for (;; ++end) {
+                if (end > last)
+                    return LabelEnd::Unknown;
+                const unsigned char inside = byteAt(a_parser, end);
+                if (inside == 0 || (!quote && inside == ']')) {
+                    end = -1;
+                    break;
+                }
+                if (quote)
+                    quote = inside == quote ? 0 : quote;
+                else if (inside == '"' || inside == '\'')
+                    quote = inside;
+                else if (inside == '>')
+                    break;
+                crossed = crossed || isLineEnd(inside);
+            }
+            if (end < 0)
+                continue;
+            if (crossed)
+                return LabelEnd::LaterLine;
+            at = end;
         }
     }
     return LabelEnd::Unknown;
@@ -123,7 +152,9 @@ cmark_node* matchCaret(cmark_syntax_extension*, cmark_parser*, cmark_node* a_par
         return nullptr;
     const LabelEnd end = labelEnd(a_parser, offset);
     cmark_inline_parser_set_offset(a_parser, offset);
-    if (end != LabelEnd::LaterLine)
+    // A label longer than the look is kept as text too: it can match no
+    // footnote that anyone writes, and the parser would cut it.
+    if (end == LabelEnd::SameLine)
         return nullptr;
     cmark_node_append_child(a_parent, newText(""));
     cmark_inline_parser_advance_offset(a_parser);

@@ -142,6 +142,17 @@ const RenderCase kFootnoteLabelCases[] = {
      "<p>A<sup id=\"fnref1\"><a href=\"#fn1\" rel=\"footnote\">1</a></sup> <code>[^b]</code></p>\n\n"
      "<div class=\"footnotes\">\n<hr/>\n<ol>\n\n<li id=\"fn1\">\n"
      "<p><code>c</code>&#160;<a href=\"#fnref1\" rev=\"footnote\">&#8617;</a></p>\n</li>\n\n</ol>\n</div>\n"},
+    {"OneLineLabelWithALessThan", "See[^a<b].\n\n[^a<b]: Note.\n",
+     "<p>See<sup id=\"fnref1\"><a href=\"#fn1\" rel=\"footnote\">1</a></sup>.</p>\n\n"
+     "<div class=\"footnotes\">\n<hr/>\n<ol>\n\n<li id=\"fn1\">\n"
+     "<p>Note.&#160;<a href=\"#fnref1\" rev=\"footnote\">&#8617;</a></p>\n</li>\n\n</ol>\n</div>\n"},
+    {"OneLineLabelWithABacktick", "Hello[^a`b]\nmore\n\n[^a`b]: Note.\n",
+     "<p>Hello<sup id=\"fnref1\"><a href=\"#fn1\" rel=\"footnote\">1</a></sup><br/>\nmore</p>\n\n"
+     "<div class=\"footnotes\">\n<hr/>\n<ol>\n\n<li id=\"fn1\">\n"
+     "<p>Note.&#160;<a href=\"#fnref1\" rev=\"footnote\">&#8617;</a></p>\n</li>\n\n</ol>\n</div>\n"},
+    {"TagOverALineEndInALabel", "A [^x <b\nclass=\"c\">y] z\n", "<p>A [^x &lt;b<br/>\nclass=&quot;c&quot;&gt;y] z</p>\n"},
+    {"LongLabelOverALineEnd", "Text [^aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa\nbb] end\n",
+     "<p>Text [^aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa<br/>\nbb] end</p>\n"},
     {"LinkOverALineEnd", "[^a\nb](http://x) [^c\nd]\n\n[^c d]: /u\n",
      "<p><a href=\"http://x\">^a<br/>\nb</a> <a href=\"/u\">^c<br/>\nd</a></p>\n"},
     {"LabelInCodeSpan", "`[^a\nb]`\n", "<p><code>[^a b]</code></p>\n"},
