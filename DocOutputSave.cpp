@@ -1,4 +1,5 @@
 #include "DocOutputPrivate.h"
+#include "FileDescriptor.h"
 #include "Utilities.h"
 
 #include <algorithm>
@@ -39,36 +40,16 @@ bool failWith(SaveFailure& a_failure, HPDF_STATUS a_status, const char* a_step)
     return false;
 }
 
-// A descriptor closed when it goes; finish() flushes and closes it checked.
-class Descriptor {
-public:
-    explicit Descriptor(int a_fd) : m_fd(a_fd) {}
-    ~Descriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-
-    bool isOpen() const { return m_fd >= 0; }
-    int get() const { return m_fd; }
-    // Either failing means the file may not hold what was written. A device
-    // that cannot be synced (EINVAL) is no failure.
-    bool finish(SaveFailure& a_failure)
-    {
-        if (::fsync(m_fd) != 0 && errno != EINVAL)
-            return failWith(a_failure, HPDF_FILE_IO_ERROR, "flushing");
-        const int fd = m_fd;
-        m_fd = -1;
-        if (::close(fd) != 0)
-            return failWith(a_failure, HPDF_FILE_IO_ERROR, "closing");
-        return true;
-    }
-
-private:
-    int m_fd;
-};
+// Flushes and closes a file just written: either failing means it may not
+// hold what was written. A device that cannot be synced (EINVAL) is no failure.
+bool finish(FileDescriptor& a_file, SaveFailure& a_failure)
+{
+    if (::fsync(a_file.get()) != 0 && errno != EINVAL)
+        return failWith(a_failure, HPDF_FILE_IO_ERROR, "flushing");
+    if (!a_file.close())
+        return failWith(a_failure, HPDF_FILE_IO_ERROR, "closing");
+    return true;
+}
 
 // The unfinished file beside the target, removed unless renamed into place.
 class Temporary {
@@ -195,10 +176,10 @@ mode_t newFileMode()
 // be made. Only a failing write can then damage the earlier file.
 bool writeInPlace(HPDF_Doc a_pdf, const std::string& a_target, SaveFailure& a_failure)
 {
-    Descriptor file(::open(a_target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC));
+    FileDescriptor file(::open(a_target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC));
     if (!file.isOpen())
         return failWith(a_failure, HPDF_FILE_OPEN_ERROR, "opening");
-    return copyStream(a_pdf, file.get(), a_failure) && file.finish(a_failure);
+    return copyStream(a_pdf, file.get(), a_failure) && finish(file, a_failure);
 }
 
 bool writeReplacing(HPDF_Doc a_pdf, const std::string& a_target, SaveFailure& a_failure)
@@ -213,12 +194,12 @@ bool writeReplacing(HPDF_Doc a_pdf, const std::string& a_target, SaveFailure& a_
         return failWith(a_failure, HPDF_FILE_OPEN_ERROR, "opening");
 
     std::string name = temporaryPattern(a_target);
-    Descriptor file(::mkostemp(&name[0], O_CLOEXEC));
+    FileDescriptor file(::mkostemp(&name[0], O_CLOEXEC));
     if (!file.isOpen()) {
         const int error = errno;
         // A writable file in a folder that takes no new files is written
         // over, as a document is; everything else stays atomic.
-        if (error == EACCES && exists && ::faccessat(AT_FDCWD, a_target.c_str(), W_OK, AT_EACCESS) == 0)
+        if (error == EACCES && exists)
             return writeInPlace(a_pdf, a_target, a_failure);
         errno = error;
         return failWith(a_failure, HPDF_FILE_OPEN_ERROR, "making a file in the folder");
@@ -227,7 +208,7 @@ bool writeReplacing(HPDF_Doc a_pdf, const std::string& a_target, SaveFailure& a_
     // mkostemp makes the file for its owner only; the PDF keeps the mode of
     // the file it replaces, or gets the one a new file gets.
     (void)::fchmod(file.get(), exists ? (existing.st_mode & 07777) : newFileMode());
-    return copyStream(a_pdf, file.get(), a_failure) && file.finish(a_failure) &&
+    return copyStream(a_pdf, file.get(), a_failure) && finish(file, a_failure) &&
            temporary.placeAt(a_target, a_failure);
 }
 

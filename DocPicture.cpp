@@ -1,5 +1,6 @@
 // PNG pictures decoded from memory with libpng.
 #include "DocPicture.h"
+#include "FileDescriptor.h"
 
 #include <png.h>
 
@@ -154,24 +155,14 @@ void takeRows(Rows& a_rows, DocPicture& a_picture)
     a_picture.samples = std::move(a_rows.pixels);
 }
 
-// A descriptor closed when it goes.
-struct FileHandle {
-    int fd;
-    ~FileHandle()
-    {
-        if (fd >= 0)
-            ::close(fd);
-    }
-};
-
 // Opened without waiting and checked on the descriptor itself: a FIFO or a
 // device must not hold the editor, and nothing can be swapped in between a
 // check and the open.
 bool readRegularFile(const char* a_path, std::vector<unsigned char>& a_bytes, std::string& a_reason)
 {
-    const FileHandle file{::open(a_path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)};
+    const FileDescriptor file(::open(a_path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     struct stat status;
-    if (file.fd < 0 || fstat(file.fd, &status) != 0) {
+    if (!file.isOpen() || fstat(file.get(), &status) != 0) {
         a_reason = std::strerror(errno);
         return false;
     }
@@ -191,7 +182,7 @@ bool readRegularFile(const char* a_path, std::vector<unsigned char>& a_bytes, st
     }
     size_t done = 0;
     while (done < a_bytes.size()) {
-        const ssize_t count = ::read(file.fd, a_bytes.data() + done, a_bytes.size() - done);
+        const ssize_t count = ::read(file.get(), a_bytes.data() + done, a_bytes.size() - done);
         if (count < 0 && errno == EINTR)
             continue;
         if (count < 0) {
