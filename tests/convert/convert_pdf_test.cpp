@@ -346,9 +346,7 @@ TEST_F(ConvertPdfTest, LinkAddressLongerThanTheLibraryTakesLeavesOnlyTheLinkOut)
     EXPECT_EQ(PdfProbe::qpdfCheck(path("link.pdf")), "");
     const QString text = pdfText(path("link.pdf"));
     EXPECT_TRUE(text.contains("Before the link after short")) << text.toStdString();
-    QFile file(path("link.pdf"));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(file.readAll().contains("example.com)")) << "the other link is kept";
+    EXPECT_TRUE(readWholeFile(path("link.pdf")).contains("example.com)")) << "the other link is kept";
 }
 
 } // namespace

@@ -34,6 +34,13 @@ QString runTool(const QString& a_program, const QStringList& a_arguments, int* a
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
+QString qpdfCheck(const QString& a_path)
+{
+    int status = -1;
+    const QString output = runTool("qpdf", {"--check", a_path}, &status);
+    return status == 0 ? QString() : QStringLiteral("qpdf exit %1: %2").arg(status).arg(output);
+}
+
 QString pdfInfoValue(const QString& a_pdfInfo, const QString& a_key)
 {
     const QRegularExpression line("^" + QRegularExpression::escape(a_key) + ":\\s*(.*)$",

@@ -16,6 +16,9 @@ QString tempPdfPath(const QString& a_name);
 // Runs a tool; its standard output, and its exit code in a_exitCode.
 QString runTool(const QString& a_program, const QStringList& a_arguments, int* a_exitCode = nullptr);
 
+// Runs "qpdf --check" on the file: empty when it passes, else what qpdf said.
+QString qpdfCheck(const QString& a_path);
+
 // The "Key: value" lines of pdfinfo, value of one key ("" when missing).
 QString pdfInfoValue(const QString& a_pdfInfo, const QString& a_key);
 

@@ -23,13 +23,6 @@ QString drawPage(const char* a_name, const std::function<void(DocOutputPage&)>& 
     return path;
 }
 
-int checkStatus(const QString& a_path)
-{
-    int status = 0;
-    runTool("qpdf", {"--check", a_path}, &status);
-    return status;
-}
-
 // A PDF array of the given numbers, however the writer spaces them.
 QRegularExpression pdfArray(const QString& a_key, const QString& a_numbers)
 {
@@ -151,7 +144,7 @@ TEST(OutputPage, LinksAndCheckBoxesBecomeAnnotations)
         },
         ErrorCounter::handler);
     EXPECT_EQ(errors.count, 0);
-    EXPECT_EQ(checkStatus(path), 0);
+    EXPECT_EQ(qpdfCheck(path), "");
     const QString objects = qdfText(path);
     EXPECT_EQ(objects.count("/Subtype /Link"), 1);
     EXPECT_TRUE(objects.contains("(https://example.org/a)"));
@@ -171,7 +164,7 @@ TEST(OutputPage, CheckBoxesShowAndAreFieldsOfTheirOwn)
         page.drawCheckBox(true, 50, 300, 20, 20);
         page.drawCheckBox(false, 50, 340, 20, 20);
     });
-    EXPECT_EQ(checkStatus(path), 0);
+    EXPECT_EQ(qpdfCheck(path), "");
     const QString objects = qdfText(path);
     EXPECT_EQ(objects.count("/AS /Yes"), 1);
     EXPECT_EQ(objects.count("/AS /Off"), 1);
@@ -232,7 +225,7 @@ TEST(OutputPage, TransparencyIsClampedAndStatesAreShared)
         },
         ErrorCounter::handler);
     EXPECT_EQ(errors.count, 0);
-    EXPECT_EQ(checkStatus(path), 0);
+    EXPECT_EQ(qpdfCheck(path), "");
     const QString objects = qdfText(path);
     EXPECT_LE(objects.count("/Type /ExtGState"), 1003);
     EXPECT_TRUE(objects.contains(QRegularExpression("/CA 1\\s"))) << "1.7 becomes 1";
@@ -265,7 +258,7 @@ TEST(OutputPage, GradientsFillTheClipAlongTheirAxis)
         HPDFX_Page_GRestore(page.page());
         page.beginText();
     });
-    EXPECT_EQ(checkStatus(path), 0);
+    EXPECT_EQ(qpdfCheck(path), "");
     const QString objects = qdfText(path);
     EXPECT_EQ(objects.count(QRegularExpression("/Sh\\d+ sh")), 1);
     EXPECT_TRUE(objects.contains("/ShadingType 2"));
@@ -288,7 +281,7 @@ TEST(OutputPage, TriangleMeshesPaintTheirVertexColours)
         page.drawTriangles(fan, 4, colors, 3);
         page.beginText();
     });
-    EXPECT_EQ(checkStatus(path), 0);
+    EXPECT_EQ(qpdfCheck(path), "");
     const QImage image = renderPage(path);
     EXPECT_TRUE(nearColor(image.pixel(200, 241), qRgb(255, 0, 0)));
     EXPECT_TRUE(nearColor(image.pixel(150, 290), qRgb(255, 0, 0))) << "the fan's second triangle";
@@ -312,7 +305,7 @@ TEST(OutputPage, ValuesTheLibraryWouldRefuseDoNotFailTheDocument)
         },
         ErrorCounter::handler);
     EXPECT_EQ(errors.count, 0);
-    EXPECT_EQ(checkStatus(path), 0);
+    EXPECT_EQ(qpdfCheck(path), "");
     const QString text = runTool("pdftotext", {path, "-"});
     EXPECT_TRUE(text.contains("Big"));
     EXPECT_FALSE(text.contains("Invisible"));
@@ -388,9 +381,7 @@ TEST(OutputPage, NonFiniteNumbersLeaveThePageReadable)
     const QString path = tempPdfPath("nonfinite");
     ASSERT_EQ(device.finalize(path.toUtf8().constData()), HPDF_OK);
     EXPECT_EQ(errors.count, 0);
-    int status = 0;
-    const QString check = runTool("qpdf", {"--check", path}, &status);
-    EXPECT_EQ(status, 0) << check.toStdString();
+    EXPECT_EQ(qpdfCheck(path), "");
     const QString content = qdfText(path);
     const QRegularExpression nonFinite("(^|[\\s\\[])[-+]?(nan|inf)", QRegularExpression::CaseInsensitiveOption);
     EXPECT_FALSE(content.contains(nonFinite)) << content.toStdString();
@@ -484,7 +475,7 @@ TEST(OutputPage, ObjectsBeyondTheLibraryRangeAreLeftOut)
         const QString path = tempPdfPath("ranged");
         ASSERT_EQ(device.finalize(path.toUtf8().constData()), HPDF_OK);
         EXPECT_EQ(errors.count, 0);
-        EXPECT_EQ(checkStatus(path), 0);
+        EXPECT_EQ(qpdfCheck(path), "");
         const QString content = qdfText(path);
         const auto words = pdfWords(path);
         for (const RangedObject& object : kRangedObjects) {

@@ -159,9 +159,7 @@ TEST_P(PictureTest, DrawnOrReportedAndTheDocumentIsSaved)
     EXPECT_FALSE(device.failed());
     const QString pdf = tempPdfPath(picture.name);
     ASSERT_EQ(device.finalize(QFile::encodeName(pdf).constData()), HPDF_OK);
-    int status = -1;
-    const QString check = runTool("qpdf", {"--check", pdf}, &status);
-    EXPECT_EQ(status, 0) << check.toStdString();
+    EXPECT_EQ(qpdfCheck(pdf), "");
     EXPECT_TRUE(runTool("pdftotext", {pdf, "-"}).contains("After"));
     const QStringList images = imageObjects(qdfText(pdf));
 

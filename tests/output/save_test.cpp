@@ -1,5 +1,6 @@
 #include "DocOutput.h"
 #include "FileSizeLimit.h"
+#include "OtherUser.h"
 #include "PdfProbe.h"
 #include "ReadOnlyFolder.h"
 
@@ -82,9 +83,7 @@ TEST_F(PdfSave, AFailedSaveLeavesTheEarlierPdfByteForByte)
 
     // The document itself is fine: once there is room it saves.
     ASSERT_EQ(save(*later, target), HPDF_OK);
-    int check = -1;
-    runTool("qpdf", {"--check", target}, &check);
-    EXPECT_EQ(check, 0);
+    EXPECT_EQ(qpdfCheck(target), "");
     EXPECT_EQ(entries(), QStringList{"report.pdf"});
 }
 
@@ -190,24 +189,12 @@ TEST_F(PdfSave, APdfTheUserMayNotWriteIsRefusedAndKept)
     ASSERT_EQ(chmod(file.constData(), 0444), 0);
     auto later = document(1, "later");
 
-    struct OtherUser {
-        QByteArray parent;
-        bool switched = false;
-        ~OtherUser()
-        {
-            if (switched && seteuid(0) != 0)
-                std::abort(); // every later test would run as the other user
-            if (switched)
-                chmod(parent.constData(), 0700);
-        }
-    } user{QFile::encodeName(m_dir.path())};
-    if (geteuid() == 0) {
-        const uid_t other = 65534;
-        if (chmod(user.parent.constData(), 0711) != 0 || chown(folder.constData(), other, other) != 0 ||
-            chown(file.constData(), other, other) != 0 || seteuid(other) != 0)
-            GTEST_SKIP() << "there is no unprivileged user to save as";
-        user.switched = true;
-    }
+    // The other user must reach the folder through the test's own.
+    const QByteArray parent = QFile::encodeName(m_dir.path());
+    ASSERT_EQ(chmod(parent.constData(), 0711), 0);
+    OtherUser user({folder.toStdString(), file.toStdString()});
+    if (!user.unavailable().empty())
+        GTEST_SKIP() << user.unavailable();
     if (faccessat(AT_FDCWD, file.constData(), W_OK, AT_EACCESS) == 0)
         GTEST_SKIP() << "this user may write any file";
 

@@ -204,9 +204,7 @@ TEST(SvgReader, HugeNumbersLeaveThePageReadable)
     testing::internal::GetCapturedStderr();
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(errors, 0);
-    int status = 0;
-    const QString check = runTool("qpdf", {"--check", path}, &status);
-    EXPECT_EQ(status, 0) << check.toStdString();
+    EXPECT_EQ(qpdfCheck(path), "");
     const QString content = qdfText(path);
     EXPECT_FALSE(content.contains(QRegularExpression("(^|[\\s\\[])[-+]?(nan|inf)",
                                                      QRegularExpression::CaseInsensitiveOption)));

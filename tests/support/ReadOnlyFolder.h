@@ -1,6 +1,8 @@
 #pragma once
 
-#include <cstdlib>
+#include "OtherUser.h"
+
+#include <optional>
 #include <string>
 
 #include <fcntl.h>
@@ -9,9 +11,9 @@
 
 // While it lives, the folder of a file takes no new files while the file
 // itself stays writable: a save cannot make its temporary beside the file.
-// Root ignores permissions, so under root the process acts as an unprivileged
-// user meanwhile (the file is given to that user); where that cannot be
-// arranged, unavailable() says why and the test skips.
+// Under root the process acts as an unprivileged user meanwhile (OtherUser,
+// the file given to that user); where that cannot be arranged, unavailable()
+// says why and the test skips.
 class ReadOnlyFolder {
 public:
     explicit ReadOnlyFolder(const std::string& a_file)
@@ -24,12 +26,10 @@ public:
             chmod(m_parent.c_str(), m_parentMode | 0111);
         }
         chmod(m_folder.c_str(), 0555);
-        if (geteuid() == 0) {
-            if (chown(m_file.c_str(), kOtherUser, kOtherUser) != 0 || seteuid(kOtherUser) != 0) {
-                m_unavailable = "there is no unprivileged user to save as";
-                return;
-            }
-            m_switched = true;
+        m_user.emplace(std::initializer_list<std::string>{m_file});
+        if (!m_user->unavailable().empty()) {
+            m_unavailable = m_user->unavailable();
+            return;
         }
         if (faccessat(AT_FDCWD, m_folder.c_str(), W_OK, AT_EACCESS) == 0)
             m_unavailable = "this user may make files in any folder";
@@ -38,9 +38,7 @@ public:
     }
     ~ReadOnlyFolder()
     {
-        // Every later test would run as the other user.
-        if (m_switched && seteuid(0) != 0)
-            std::abort();
+        m_user.reset(); // back to the test's own user, who owns the folders
         chmod(m_folder.c_str(), 0755);
         if (m_parentMode)
             chmod(m_parent.c_str(), m_parentMode);
@@ -52,8 +50,6 @@ public:
     const std::string& unavailable() const { return m_unavailable; }
 
 private:
-    static constexpr uid_t kOtherUser = 65534;
-
     static std::string parentOf(const std::string& a_path)
     {
         const size_t slash = a_path.rfind('/');
@@ -64,6 +60,6 @@ private:
     std::string m_folder;
     std::string m_parent;
     mode_t m_parentMode = 0;
-    bool m_switched = false;
+    std::optional<OtherUser> m_user;
     std::string m_unavailable;
 };
