@@ -158,6 +158,8 @@ void MdiWindow::populateTemplateValues(int a_templateIndex)
     pageTemplate.ReadTemplateFile(templateFilePath(a_templateIndex).toUtf8().constData());
     if (ui->templateSelector->itemText(a_templateIndex) != QLatin1String(kDefaultTemplate))
         updateProjectSettingsOnWidgetChange();
+    else if (activeMdiChild())
+        updatePreview(); // no writer runs for the default, so nothing else refreshes it
 
     Point topLeft, bottomRight;
     pageTemplate.PageBounds(topLeft, bottomRight);
@@ -328,9 +330,13 @@ void MdiWindow::updateProjectSettingsOnWidgetChange()
     fields.comment = toBytes(ui->comments->toPlainText());
     const std::string document = toBytes(child->toPlainText());
     const std::string written = composeDocumentBlock(document, fields, toBytes(ui->templateSelector->currentText()));
-    // An unchanged text keeps the editor's undo history and modified state.
-    if (written == document)
+    // An unchanged text keeps the editor's undo history and modified state,
+    // but the preview still follows, as a replaced text would make it: the
+    // template choice may have changed without reaching the block.
+    if (written == document) {
+        updatePreview();
         return;
+    }
     child->setPlainText(fromBytes(written));
     child->document()->setModified(true);
     child->setWindowModified(true);

@@ -1,5 +1,6 @@
 #include "DocMetadata.h"
 #include "FileSizeLimit.h"
+#include "Folders.h"
 #include "MainWindowFixture.h"
 #include "PdfProbe.h"
 #include "WebView.h"
@@ -108,6 +109,42 @@ TEST_F(PreviewTest, SwitchingDocumentsShowsEachOnesPdf)
     m_ui->mdiArea->setActiveSubWindow(m_ui->mdiArea->subWindowList().first());
     EXPECT_EQ(m_ui->webPreview->url(), QUrl::fromLocalFile(first->tmpFileName()));
     EXPECT_NE(first->tmpFileName(), second->tmpFileName());
+}
+
+// The template tab's choice reaches the preview even where the document's
+// block names no template, so that the block and its text stay as they are.
+TEST_F(PreviewTest, ThePdfFollowsTheTemplateChoice)
+{
+    QDir().mkpath(dataLocation() + "/Templates");
+    QFile letter(dataLocation() + "/Templates/Headed.template");
+    ASSERT_TRUE(letter.open(QFile::WriteOnly));
+    letter.write("[Label]\npos=60,60\ntext=Headedpaper\n\n[Page]\npos=60,120\nsize=475,661\ncolumns=1\n");
+    letter.close();
+    m_window->populateProjectDialogValues();
+    const int headed = templatesList().lastIndexOf("Headed.template");
+    const int plain = templatesList().indexOf("Default.template");
+    ASSERT_GE(headed, 0);
+    ASSERT_GE(plain, 0);
+    m_ui->templateSelector->setCurrentIndex(plain);
+
+    // The second block is written anew in the panel's form at the first choice.
+    const QString documents[] = {"Body text\n", "Title: T\n\nBody text\n"};
+    for (const QString& document : documents) {
+        SCOPED_TRACE(document.toStdString());
+        MdiChild* child = newDocument(document);
+        ASSERT_TRUE(waitIdle());
+        EXPECT_FALSE(pdfText(child->tmpFileName()).contains("Headedpaper"));
+        m_ui->templateSelector->setCurrentIndex(headed);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return pdfText(child->tmpFileName()).contains("Headedpaper"); }, kSettled));
+        ASSERT_TRUE(waitIdle());
+        m_ui->templateSelector->setCurrentIndex(plain);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !pdfText(child->tmpFileName()).contains("Headedpaper"); }, kSettled));
+        ASSERT_TRUE(waitIdle());
+        if (document == documents[0]) {
+            EXPECT_EQ(child->toPlainText(), document);
+        }
+    }
+    QFile::remove(letter.fileName());
 }
 
 TEST_F(PreviewTest, AFailedRenderingKeepsTheShownPdfUnderItsName)
