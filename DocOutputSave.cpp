@@ -347,7 +347,8 @@ HPDF_STATUS saveDocumentFile(HPDF_Doc a_pdf, const char* a_path, std::string& a_
     SaveFailure failure;
     if (writeReplacing(a_pdf, a_path, failure))
         return HPDF_OK;
-    a_reason = std::string(failure.step) + ": " + (failure.error ? std::strerror(failure.error) : "incomplete document");
+    a_reason = std::string(failure.step) + ": " +
+               (failure.error ? std::strerror(failure.error) : "incomplete document");
     YQ_LOG_ERROR("error:   the PDF could not be saved to %s (%s)", a_path, a_reason.c_str());
     return failure.status;
 }
