@@ -506,7 +506,7 @@ TEST_F(PdfSave, EachKindOfTargetIsSavedOrRefusedAsItMustBe)
     for (const SaveCase& c : cases) {
         SCOPED_TRACE(c.name);
         if (c.handsOver && !root) {
-            std::printf("[ SKIPPED  ] %s: only root can hand files to other users\n", c.name);
+            std::printf("not run: %s (only root can hand files to other users)\n", c.name);
             continue;
         }
         Scene scene{QFile::encodeName(path(("case" + std::to_string(row++)).c_str())).toStdString(), earlier,
