@@ -116,62 +116,100 @@ bool copyStream(HPDF_Doc a_pdf, int a_fd, SaveFailure& a_failure)
     return true;
 }
 
-// The folder of a path, "." for a bare name.
-std::string folderOf(const std::string& a_path)
-{
-    const size_t slash = a_path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? std::string("/") : a_path.substr(0, slash);
-}
-
 // The system's rule for links in shared folders, applied whatever its own
 // setting: in a sticky folder anyone may write, only a link of the user or
 // of the folder's owner is followed. Anyone could plant a link there that
 // names a file of the user.
-bool mayFollow(const std::string& a_link, const struct stat& a_info)
+bool mayFollow(const std::string& a_folder, const struct stat& a_link)
 {
-    if (a_info.st_uid == ::geteuid())
+    if (a_link.st_uid == ::geteuid())
         return true;
     struct stat folder;
-    if (::stat(folderOf(a_link).c_str(), &folder) != 0)
+    if (::stat(a_folder.c_str(), &folder) != 0)
         return false;
     const bool shared = (folder.st_mode & S_ISVTX) && (folder.st_mode & S_IWOTH);
-    return !shared || folder.st_uid == a_info.st_uid;
+    return !shared || folder.st_uid == a_link.st_uid;
 }
 
-// Where the file lies once every link at the path is followed.
+// Where the file lies once every link in the path is followed.
 struct Target {
     std::string path;
     bool exists = false; // false: a file to make
     struct stat info {};
 };
 
-// Follows the links at the path as the system's open does, so that a link
-// stays and the file it names is replaced or, when it does not exist yet,
-// made. A loop ends after as many links as the system follows.
+// The names of a path, the last first.
+void pushNames(const std::string& a_path, std::vector<std::string>& a_names)
+{
+    size_t end = a_path.size();
+    while (end > 0) {
+        const size_t slash = a_path.rfind('/', end - 1);
+        const size_t begin = slash == std::string::npos ? 0 : slash + 1;
+        if (end > begin)
+            a_names.push_back(a_path.substr(begin, end - begin));
+        if (slash == std::string::npos)
+            break;
+        end = slash;
+    }
+}
+
+std::string joined(const std::string& a_folder, const std::string& a_name)
+{
+    if (a_folder.empty())
+        return a_name;
+    return a_folder.back() == '/' ? a_folder + a_name : a_folder + "/" + a_name;
+}
+
+// Follows the links in the path one name at a time, as the system's open
+// does but under the rule above for every link, so that a link stays and the
+// file it names is replaced or, when it does not exist yet, made. A loop
+// ends after as many links as the system follows.
 bool findTarget(const char* a_path, Target& a_target, SaveFailure& a_failure)
 {
     const int kMaxLinks = 40;
-    std::string path = a_path;
-    for (int links = 0;; ++links) {
+    const std::string given = a_path;
+    // A name with a slash at its end must be a folder, as for the system.
+    const char* const end = !given.empty() && given.back() == '/' ? "/" : "";
+    std::vector<std::string> names; // still to walk, the next last
+    pushNames(given, names);
+    // The part walked so far holds no link, so ".." may simply drop its last name.
+    std::string walked = !given.empty() && given[0] == '/' ? "/" : "";
+    int links = 0;
+    while (!names.empty()) {
+        const std::string name = names.back();
+        names.pop_back();
+        if (name == ".")
+            continue;
+        if (name == "..") {
+            const size_t slash = walked.rfind('/');
+            const std::string last = slash == std::string::npos ? walked : walked.substr(slash + 1);
+            if (walked.empty() || last == "..")
+                walked = joined(walked, name);
+            else if (walked != "/")
+                walked = slash == std::string::npos ? "" : walked.substr(0, slash == 0 ? 1 : slash);
+            continue;
+        }
+        const std::string path = joined(walked, name);
         struct stat info;
         if (::lstat(path.c_str(), &info) != 0) {
             // Nothing there yet; a missing folder shows when making the file.
             a_target.path = path;
+            while (!names.empty()) {
+                a_target.path = joined(a_target.path, names.back());
+                names.pop_back();
+            }
+            a_target.path += end;
             return true;
         }
         if (!S_ISLNK(info.st_mode)) {
-            a_target.path = path;
-            a_target.exists = true;
-            a_target.info = info;
-            return true;
+            walked = path;
+            continue;
         }
-        if (links == kMaxLinks) {
+        if (++links > kMaxLinks) {
             errno = ELOOP;
             return failWith(a_failure, HPDF_FILE_OPEN_ERROR, "following the links");
         }
-        if (!mayFollow(path, info)) {
+        if (!mayFollow(walked.empty() ? std::string(".") : walked, info)) {
             errno = EACCES;
             return failWith(a_failure, HPDF_FILE_OPEN_ERROR,
                             "following a link of another user in a shared folder");
@@ -181,9 +219,13 @@ bool findTarget(const char* a_path, Target& a_target, SaveFailure& a_failure)
         if (length <= 0)
             return failWith(a_failure, HPDF_FILE_OPEN_ERROR, "reading the link");
         const std::string next(target.data(), size_t(length));
-        const size_t slash = path.rfind('/');
-        path = next[0] == '/' || slash == std::string::npos ? next : path.substr(0, slash + 1) + next;
+        if (next[0] == '/')
+            walked = "/";
+        pushNames(next, names);
     }
+    a_target.path = (walked.empty() ? std::string(".") : walked) + end;
+    a_target.exists = ::lstat(a_target.path.c_str(), &a_target.info) == 0;
+    return true;
 }
 
 // A unique name beside the target, so that the rename stays on one file system.

@@ -180,6 +180,31 @@ TEST_F(PdfSave, ALinkToAFileNotMadeYetMakesItAndStaysALink)
     EXPECT_TRUE(bytes(path("real/out.pdf")).startsWith("%PDF-"));
 }
 
+// Links are followed name by name: ".." after a folder link leads out of the
+// folder it names, as the system's open takes it, not out of the link's.
+TEST_F(PdfSave, APathThroughFolderLinksReachesTheFileTheSystemWouldOpen)
+{
+    ASSERT_TRUE(QDir(m_dir.path()).mkpath("real/sub"));
+    QFile earlier(path("real/out.pdf"));
+    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+    earlier.write("earlier");
+    earlier.close();
+    ASSERT_EQ(symlink("real/sub", QFile::encodeName(path("via")).constData()), 0);
+    ASSERT_EQ(symlink("../out.pdf", QFile::encodeName(path("real/sub/up.pdf")).constData()), 0);
+
+    auto device = document(1, "text");
+    for (const char* given : {"via/../out.pdf", "via/up.pdf", "./via/./up.pdf"}) {
+        ASSERT_TRUE(QFile::resize(path("real/out.pdf"), 0));
+        EXPECT_EQ(save(*device, path(given)), HPDF_OK) << given;
+        EXPECT_TRUE(bytes(path("real/out.pdf")).startsWith("%PDF-")) << given;
+        EXPECT_TRUE(QFileInfo(path("real/sub/up.pdf")).isSymLink());
+        EXPECT_EQ(entries(), (QStringList{"real", "via"})) << given;
+        EXPECT_EQ(QDir(path("real")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                  (QStringList{"out.pdf", "sub"}))
+            << given;
+    }
+}
+
 // The folder takes new files, so only the file's own protection can refuse
 // the save. Root writes any file: under root the save runs as an
 // unprivileged user who owns the folder and the file.
@@ -428,6 +453,23 @@ TEST_F(PdfSave, EachKindOfTargetIsSavedOrRefusedAsItMustBe)
              EXPECT_TRUE(S_ISLNK(a.info("shared/report.pdf").st_mode));
              EXPECT_EQ(a.entries("home"), QStringList{"profile"});
              EXPECT_EQ(a.entries("shared"), QStringList{"report.pdf"});
+         }},
+        {"a folder link another user planted in a sticky shared folder", true, true, {},
+         [other](const Scene& a) {
+             EXPECT_EQ(mkdir(a.at("home").c_str(), 0755), 0);
+             a.write("home/profile", "the saver's profile\n");
+             EXPECT_EQ(chown(a.at("home").c_str(), other, other), 0);
+             EXPECT_EQ(chown(a.at("home/profile").c_str(), other, other), 0);
+             EXPECT_EQ(mkdir(a.at("shared").c_str(), 0755), 0);
+             EXPECT_EQ(chmod(a.at("shared").c_str(), 01777), 0);
+             EXPECT_EQ(symlink("../home", a.at("shared/reports").c_str()), 0);
+             EXPECT_EQ(lchown(a.at("shared/reports").c_str(), kOwner, kOwner), 0);
+             return a.at("shared/reports/profile");
+         },
+         false, "following a link of another user in a shared folder: Permission denied",
+         [](const Scene& a, const ChildSave&) {
+             EXPECT_TRUE(a.read("home/profile") == "the saver's profile\n") << "the link was followed";
+             EXPECT_EQ(a.entries("home"), QStringList{"profile"});
          }},
         {"a link of the sticky folder's owner", true, true, {},
          [other](const Scene& a) {
