@@ -178,9 +178,15 @@ int DocConvert::OutputPDF(const char* a_templatePath, const char* a_outputPath, 
     }
     const HPDF_STATUS status = device.finalize(a_outputPath);
     if (status != HPDF_OK || !fileExists(a_outputPath)) {
-        char code[16];
-        std::snprintf(code, sizeof(code), "%04X", unsigned(status));
-        m_pimpl->error = std::string("The PDF could not be saved to ") + a_outputPath + " (error " + code + ").";
+        // The save's own reason tells the user what to change; the library's
+        // number is all there is when the document failed before the write.
+        std::string reason = device.saveFailure();
+        if (reason.empty()) {
+            char code[16];
+            std::snprintf(code, sizeof(code), "%04X", unsigned(status));
+            reason = std::string("error ") + code;
+        }
+        m_pimpl->error = std::string("The PDF could not be saved to ") + a_outputPath + " (" + reason + ").";
         return status != HPDF_OK ? int(status) : R_Failure;
     }
     return readable ? 0 : R_Failure;

@@ -286,13 +286,16 @@ void DocOutputDevice::setPassword(const std::string& a_password)
 
 HPDF_STATUS DocOutputDevice::finalize(const char* a_path)
 {
+    m->saveFailure.clear();
     if (!a_path)
         return HPDF_OK;
     if (!m->document->usable())
         return m->document->error ? m->document->error : HPDF_INVALID_DOCUMENT;
     HPDF_STATUS status = HPDFX_SubsetFonts(m->document->pdf);
-    return status == HPDF_OK ? saveDocumentFile(m->document->pdf, a_path) : status;
+    return status == HPDF_OK ? saveDocumentFile(m->document->pdf, a_path, m->saveFailure) : status;
 }
+
+const std::string& DocOutputDevice::saveFailure() const { return m->saveFailure; }
 
 HPDF_STATUS DocOutputDevice::finalize(void* a_buffer, HPDF_UINT32* a_length)
 {

@@ -64,9 +64,12 @@ public:
     // all. Applies to this document's pages still to come and to later ones.
     void setPreview(bool a_preview);
 
-    // Saves to the file; a null path saves nothing and gives 0. The file is
-    // replaced only once the new one is written whole.
+    // Saves to the file; a null path saves nothing and gives 0. A save that
+    // fails before its first byte leaves the earlier file whole.
     HPDF_STATUS finalize(const char* a_path);
+    // Why the last save to a file failed: the step and the system's reason;
+    // empty when it worked or the library failed before writing.
+    const std::string& saveFailure() const;
     // Copies the saved document into the buffer, at most *a_length bytes;
     // *a_length becomes the number of bytes copied.
     HPDF_STATUS finalize(void* a_buffer, HPDF_UINT32* a_length);

@@ -73,15 +73,19 @@ void loadDocumentFonts(DocDocument& a_doc, const char* a_encoding);
 // The face font of a type, made with its relief chain.
 HPDF_Font makeFace(DocDocument& a_doc, int a_face);
 
-// Saves the document to the file through a temporary beside it, renamed into
-// place once written whole: a failed save leaves the earlier file as it was.
-HPDF_STATUS saveDocumentFile(HPDF_Doc a_pdf, const char* a_path);
+// Saves the document to the file, built whole first: through a temporary
+// beside it, renamed into place, where the new file can take the old one's
+// place; otherwise written over once its size is reserved. A failure that
+// comes before the first byte leaves the earlier file as it was; a_reason
+// then names the step and the system's reason.
+HPDF_STATUS saveDocumentFile(HPDF_Doc a_pdf, const char* a_path, std::string& a_reason);
 
 struct DocOutputDevice::Pimpl {
     std::shared_ptr<DocDocument> document;
     DocErrorHandler errorHandler;
     std::map<std::string, HPDF_Image> images; // null: the picture could not be read
     bool preview = false;
+    std::string saveFailure; // the reason the last save to a file failed
 
     // Steps of a fresh document; false (with the message) stops the reset.
     bool setUp();

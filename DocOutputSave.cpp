@@ -116,29 +116,116 @@ bool copyStream(HPDF_Doc a_pdf, int a_fd, SaveFailure& a_failure)
     return true;
 }
 
-// Where the file really lies: a link at the path is followed, so that the
-// link stays and the file it names is replaced or, when it does not exist
-// yet, made.
-std::string finalPath(const char* a_path)
+// The system's rule for links in shared folders, applied whatever its own
+// setting: in a sticky folder anyone may write, only a link of the user or
+// of the folder's owner is followed. Anyone could plant a link there that
+// names a file of the user.
+bool mayFollow(const std::string& a_folder, const struct stat& a_link)
 {
-    std::string path = a_path;
-    struct stat info;
-    for (int hops = 0; hops < 40 && ::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode); ++hops) {
-        if (char* real = ::realpath(path.c_str(), nullptr)) {
-            std::string resolved(real);
-            std::free(real);
-            return resolved;
+    if (a_link.st_uid == ::geteuid())
+        return true;
+    struct stat folder;
+    if (::stat(a_folder.c_str(), &folder) != 0)
+        return false;
+    const bool shared = (folder.st_mode & S_ISVTX) && (folder.st_mode & S_IWOTH);
+    return !shared || folder.st_uid == a_link.st_uid;
+}
+
+// Where the file lies once every link in the path is followed.
+struct Target {
+    std::string path;
+    bool exists = false; // false: a file to make
+    struct stat info {};
+};
+
+// The names of a path, the last first.
+void pushNames(const std::string& a_path, std::vector<std::string>& a_names)
+{
+    size_t end = a_path.size();
+    while (end > 0) {
+        const size_t slash = a_path.rfind('/', end - 1);
+        const size_t begin = slash == std::string::npos ? 0 : slash + 1;
+        if (end > begin)
+            a_names.push_back(a_path.substr(begin, end - begin));
+        if (slash == std::string::npos)
+            break;
+        end = slash;
+    }
+}
+
+std::string joined(const std::string& a_folder, const std::string& a_name)
+{
+    if (a_folder.empty())
+        return a_name;
+    return a_folder.back() == '/' ? a_folder + a_name : a_folder + "/" + a_name;
+}
+
+// Follows the links in the path one name at a time, as the system's open
+// does but under the rule above for every link, so that a link stays and the
+// file it names is replaced or, when it does not exist yet, made. A loop
+// ends after as many links as the system follows.
+bool findTarget(const char* a_path, Target& a_target, SaveFailure& a_failure)
+{
+    const int kMaxLinks = 40;
+    const std::string given = a_path;
+    // A name with a slash at its end must be a folder, as for the system.
+    const char* const end = !given.empty() && given.back() == '/' ? "/" : "";
+    std::vector<std::string> names; // still to walk, the next last
+    pushNames(given, names);
+    // The part walked so far holds no link, so ".." may simply drop its last name.
+    std::string walked = !given.empty() && given[0] == '/' ? "/" : "";
+    int links = 0;
+    while (!names.empty()) {
+        const std::string name = names.back();
+        names.pop_back();
+        if (name == ".")
+            continue;
+        if (name == "..") {
+            const size_t slash = walked.rfind('/');
+            const std::string last = slash == std::string::npos ? walked : walked.substr(slash + 1);
+            if (walked.empty() || last == "..")
+                walked = joined(walked, name);
+            else if (walked != "/")
+                walked = slash == std::string::npos ? "" : walked.substr(0, slash == 0 ? 1 : slash);
+            continue;
         }
-        // A link to a file not made yet: realpath has nothing to resolve.
+        const std::string path = joined(walked, name);
+        struct stat info;
+        if (::lstat(path.c_str(), &info) != 0) {
+            // Nothing there yet; a missing folder shows when making the file.
+            a_target.path = path;
+            while (!names.empty()) {
+                a_target.path = joined(a_target.path, names.back());
+                names.pop_back();
+            }
+            a_target.path += end;
+            return true;
+        }
+        if (!S_ISLNK(info.st_mode)) {
+            walked = path;
+            continue;
+        }
+        if (++links > kMaxLinks) {
+            errno = ELOOP;
+            return failWith(a_failure, HPDF_FILE_OPEN_ERROR, "following the links");
+        }
+        if (!mayFollow(walked.empty() ? std::string(".") : walked, info)) {
+            errno = EACCES;
+            return failWith(a_failure, HPDF_FILE_OPEN_ERROR,
+                            "following a link of another user in a shared folder");
+        }
         std::vector<char> target(size_t(PATH_MAX) + 1);
         const ssize_t length = ::readlink(path.c_str(), target.data(), target.size() - 1);
         if (length <= 0)
-            break;
+            return failWith(a_failure, HPDF_FILE_OPEN_ERROR, "reading the link");
         const std::string next(target.data(), size_t(length));
-        const size_t slash = path.rfind('/');
-        path = next[0] == '/' || slash == std::string::npos ? next : path.substr(0, slash + 1) + next;
+        if (next[0] == '/')
+            walked = "/";
+        pushNames(next, names);
     }
-    return path;
+    a_target.path = (walked.empty() ? std::string(".") : walked) + end;
+    a_target.exists = ::lstat(a_target.path.c_str(), &a_target.info) == 0;
+    return true;
 }
 
 // A unique name beside the target, so that the rename stays on one file system.
@@ -171,60 +258,139 @@ mode_t newFileMode()
     return 0666 & ~mask & 0777;
 }
 
-// Writes over the file in place: for a target that is no regular file (a
-// device, a pipe) and for a writable file in a folder where no temporary can
-// be made. Only a failing write can then damage the earlier file.
-bool writeInPlace(HPDF_Doc a_pdf, const std::string& a_target, SaveFailure& a_failure)
+// Reserves the new size before the first byte changes, so that a full disk
+// or a file size limit refuses the save while the earlier file is whole.
+// File systems that cannot reserve go on without it.
+bool reserve(int a_fd, off_t a_size, off_t a_earlierSize, SaveFailure& a_failure)
 {
-    FileDescriptor file(::open(a_target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC));
-    if (!file.isOpen())
-        return failWith(a_failure, HPDF_FILE_OPEN_ERROR, "opening");
-    return copyStream(a_pdf, file.get(), a_failure) && finish(file, a_failure);
+    int error;
+    do
+        error = ::posix_fallocate(a_fd, 0, a_size);
+    while (error == EINTR);
+    if (error == 0 || error == EOPNOTSUPP || error == EINVAL || error == ENOSYS)
+        return true;
+    // A reservation that stopped part-way may have made the file longer; the
+    // bytes it held are untouched.
+    struct stat now;
+    if (::fstat(a_fd, &now) == 0 && now.st_size > a_earlierSize)
+        (void)::ftruncate(a_fd, a_earlierSize);
+    errno = error;
+    return failWith(a_failure, HPDF_FILE_IO_ERROR, "reserving space for the file");
 }
 
-bool writeReplacing(HPDF_Doc a_pdf, const std::string& a_target, SaveFailure& a_failure)
+// Writes over the file in place, so that it keeps its owner, group, mode and
+// every name. A target that is no regular file (a device, a pipe) is opened
+// without waiting and written as it comes; a regular file gets its new size
+// reserved first and loses the earlier file's tail. a_follow is false for a
+// path whose links were followed already.
+bool writeOver(HPDF_Doc a_pdf, const std::string& a_path, bool a_follow, SaveFailure& a_failure)
 {
-    struct stat existing;
-    const bool exists = ::stat(a_target.c_str(), &existing) == 0;
-    if (exists && !S_ISREG(existing.st_mode))
-        return writeInPlace(a_pdf, a_target, a_failure);
-    // A rename needs only the folder: a PDF the user may not write is
-    // refused, as a plain open refuses it.
-    if (exists && ::faccessat(AT_FDCWD, a_target.c_str(), W_OK, AT_EACCESS) != 0)
+    FileDescriptor file(::open(a_path.c_str(),
+                               O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (a_follow ? 0 : O_NOFOLLOW)));
+    if (!file.isOpen()) {
+        if (errno == ENXIO)
+            return failWith(a_failure, HPDF_FILE_OPEN_ERROR, "opening a pipe with no reader");
         return failWith(a_failure, HPDF_FILE_OPEN_ERROR, "opening");
+    }
+    struct stat opened;
+    if (::fstat(file.get(), &opened) != 0)
+        return failWith(a_failure, HPDF_FILE_OPEN_ERROR, "opening");
+    if (!S_ISREG(opened.st_mode)) {
+        // Once open, a pipe or a terminal is written as any program writes it.
+        const int flags = ::fcntl(file.get(), F_GETFL);
+        if (flags < 0 || ::fcntl(file.get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
+            return failWith(a_failure, HPDF_FILE_OPEN_ERROR, "opening");
+        return copyStream(a_pdf, file.get(), a_failure) && finish(file, a_failure);
+    }
+    const off_t size = off_t(HPDF_GetStreamSize(a_pdf));
+    if (!reserve(file.get(), size, opened.st_size, a_failure) || !copyStream(a_pdf, file.get(), a_failure))
+        return false;
+    if (::ftruncate(file.get(), size) != 0)
+        return failWith(a_failure, HPDF_FILE_IO_ERROR, "cutting the file to its new length");
+    return finish(file, a_failure);
+}
 
-    std::string name = temporaryPattern(a_target);
+enum class Renamed { Done, Failed, Refused };
+
+// Writes a new file beside the target and renames it over the target. An
+// existing target that the new file cannot take the place of (its group
+// cannot be set back, no file can be made in the folder, the rename is not
+// allowed) gives Refused, with no temporary left.
+Renamed writeRenaming(HPDF_Doc a_pdf, const Target& a_target, SaveFailure& a_failure)
+{
+    std::string name = temporaryPattern(a_target.path);
     FileDescriptor file(::mkostemp(&name[0], O_CLOEXEC));
     if (!file.isOpen()) {
-        const int error = errno;
-        // A writable file in a folder that takes no new files is written
-        // over, as a document is; everything else stays atomic.
-        if (error == EACCES && exists)
-            return writeInPlace(a_pdf, a_target, a_failure);
-        errno = error;
-        return failWith(a_failure, HPDF_FILE_OPEN_ERROR, "making a file in the folder");
+        if (a_target.exists)
+            return Renamed::Refused;
+        failWith(a_failure, HPDF_FILE_OPEN_ERROR, "making a file in the folder");
+        return Renamed::Failed;
     }
     Temporary temporary(name);
+    if (a_target.exists) {
+        // The folder may give new files another group (a set-group-ID
+        // folder); the group is set back before the mode, as a change of
+        // group drops the set-group-ID bit.
+        struct stat made;
+        if (::fstat(file.get(), &made) != 0 ||
+            (made.st_gid != a_target.info.st_gid && ::fchown(file.get(), uid_t(-1), a_target.info.st_gid) != 0))
+            return Renamed::Refused;
+    }
     // mkostemp makes the file for its owner only; the PDF keeps the mode of
     // the file it replaces, or gets the one a new file gets.
-    (void)::fchmod(file.get(), exists ? (existing.st_mode & 07777) : newFileMode());
-    return copyStream(a_pdf, file.get(), a_failure) && finish(file, a_failure) &&
-           temporary.placeAt(a_target, a_failure);
+    (void)::fchmod(file.get(), a_target.exists ? (a_target.info.st_mode & 07777) : newFileMode());
+    if (!copyStream(a_pdf, file.get(), a_failure) || !finish(file, a_failure))
+        return Renamed::Failed;
+    if (temporary.placeAt(a_target.path, a_failure))
+        return Renamed::Done;
+    return a_target.exists ? Renamed::Refused : Renamed::Failed;
+}
+
+bool writeReplacing(HPDF_Doc a_pdf, const char* a_path, SaveFailure& a_failure)
+{
+    Target target;
+    if (!findTarget(a_path, target, a_failure))
+        return false;
+    // A device or a pipe, or what only the system can name (a descriptor in
+    // /proc names "pipe:[…]"), is written through the path as given.
+    struct stat given;
+    if ((target.exists && !S_ISREG(target.info.st_mode)) || (!target.exists && ::stat(a_path, &given) == 0))
+        return writeOver(a_pdf, a_path, true, a_failure);
+    // A rename needs only the folder: a PDF the user may not write is
+    // refused, as a plain open refuses it.
+    if (target.exists && ::faccessat(AT_FDCWD, target.path.c_str(), W_OK, AT_EACCESS) != 0)
+        return failWith(a_failure, HPDF_FILE_OPEN_ERROR, "opening");
+    // A new file takes the place of the old one only when it can be the same
+    // to everyone: the user's own file with one name. Any other is written
+    // over, which keeps its owner, group and other names.
+    if (!target.exists || (target.info.st_nlink == 1 && target.info.st_uid == ::geteuid())) {
+        switch (writeRenaming(a_pdf, target, a_failure)) {
+        case Renamed::Done:
+            return true;
+        case Renamed::Failed:
+            return false;
+        case Renamed::Refused:
+            break;
+        }
+    }
+    return writeOver(a_pdf, target.path, false, a_failure);
 }
 
 } // namespace
 
-HPDF_STATUS saveDocumentFile(HPDF_Doc a_pdf, const char* a_path)
+HPDF_STATUS saveDocumentFile(HPDF_Doc a_pdf, const char* a_path, std::string& a_reason)
 {
+    a_reason.clear();
     // Whole in memory first: a document the library cannot finish (a picture
     // it cannot read) never touches the file.
     const HPDF_STATUS status = HPDF_SaveToStream(a_pdf);
     if (status != HPDF_OK)
         return status;
     SaveFailure failure;
-    if (writeReplacing(a_pdf, finalPath(a_path), failure))
+    if (writeReplacing(a_pdf, a_path, failure))
         return HPDF_OK;
-    YQ_LOG_ERROR("error:   the PDF could not be saved to %s (%s: %s)", a_path, failure.step,
-                 failure.error ? std::strerror(failure.error) : "incomplete document");
+    a_reason = std::string(failure.step) + ": " +
+               (failure.error ? std::strerror(failure.error) : "incomplete document");
+    YQ_LOG_ERROR("error:   the PDF could not be saved to %s (%s)", a_path, a_reason.c_str());
     return failure.status;
 }

@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <random>
 
 namespace {
@@ -264,7 +266,10 @@ TEST_F(ConvertPdfTest, PdfThatCannotBeSavedIsReported)
     driver.SetSourceData("x", 1);
     driver.Convert();
     EXPECT_NE(driver.OutputPDF("", "/no/such/folder/out.pdf", false), 0);
-    EXPECT_NE(driver.GetErrorMessage(), "");
+    // The save's step and the system's reason, not the library's number.
+    EXPECT_EQ(driver.GetErrorMessage(), std::string("The PDF could not be saved to /no/such/folder/out.pdf "
+                                                    "(making a file in the folder: ") +
+                                            std::strerror(ENOENT) + ").");
 }
 
 TEST_F(ConvertPdfTest, AFailedSaveKeepsTheEarlierExportWhole)
@@ -285,6 +290,9 @@ TEST_F(ConvertPdfTest, AFailedSaveKeepsTheEarlierExportWhole)
     }
     EXPECT_NE(status, 0);
     EXPECT_NE(m_driver->GetErrorMessage().find("could not be saved"), std::string::npos)
+        << m_driver->GetErrorMessage();
+    EXPECT_NE(m_driver->GetErrorMessage().find(std::string("(writing: ") + std::strerror(EFBIG) + ")."),
+              std::string::npos)
         << m_driver->GetErrorMessage();
     EXPECT_TRUE(readWholeFile(path("kept.pdf")) == earlier) << "the earlier PDF was damaged";
     EXPECT_EQ(QDir(m_folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"kept.pdf"});

@@ -7,6 +7,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+
 namespace {
 
 const QString kTool = TEST_BIN_DIR "/convert-tool";
@@ -66,6 +69,10 @@ TEST(ConvertTool, AFailedSaveKeepsTheEarlierPdfWhole)
     }
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(run.err.contains("could not be saved")) << run.err.toStdString();
+    // The tool's own message, as the export shows it, gives the reason.
+    EXPECT_TRUE(run.err.contains("The PDF could not be saved to " + pdf + " (writing: " +
+                                 QString::fromLocal8Bit(std::strerror(EFBIG)) + ")."))
+        << run.err.toStdString();
     EXPECT_TRUE(readWholeFile(pdf) == earlier) << "the earlier PDF was damaged";
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"sample.pdf"});
 }

@@ -10,13 +10,20 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -173,6 +180,31 @@ TEST_F(PdfSave, ALinkToAFileNotMadeYetMakesItAndStaysALink)
     EXPECT_TRUE(bytes(path("real/out.pdf")).startsWith("%PDF-"));
 }
 
+// Links are followed name by name: ".." after a folder link leads out of the
+// folder it names, as the system's open takes it, not out of the link's.
+TEST_F(PdfSave, APathThroughFolderLinksReachesTheFileTheSystemWouldOpen)
+{
+    ASSERT_TRUE(QDir(m_dir.path()).mkpath("real/sub"));
+    QFile earlier(path("real/out.pdf"));
+    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+    earlier.write("earlier");
+    earlier.close();
+    ASSERT_EQ(symlink("real/sub", QFile::encodeName(path("via")).constData()), 0);
+    ASSERT_EQ(symlink("../out.pdf", QFile::encodeName(path("real/sub/up.pdf")).constData()), 0);
+
+    auto device = document(1, "text");
+    for (const char* given : {"via/../out.pdf", "via/up.pdf", "./via/./up.pdf"}) {
+        ASSERT_TRUE(QFile::resize(path("real/out.pdf"), 0));
+        EXPECT_EQ(save(*device, path(given)), HPDF_OK) << given;
+        EXPECT_TRUE(bytes(path("real/out.pdf")).startsWith("%PDF-")) << given;
+        EXPECT_TRUE(QFileInfo(path("real/sub/up.pdf")).isSymLink());
+        EXPECT_EQ(entries(), (QStringList{"real", "via"})) << given;
+        EXPECT_EQ(QDir(path("real")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                  (QStringList{"out.pdf", "sub"}))
+            << given;
+    }
+}
+
 // The folder takes new files, so only the file's own protection can refuse
 // the save. Root writes any file: under root the save runs as an
 // unprivileged user who owns the folder and the file.
@@ -202,6 +234,340 @@ TEST_F(PdfSave, APdfTheUserMayNotWriteIsRefusedAndKept)
     EXPECT_EQ(bytes(target), QByteArray("earlier"));
     EXPECT_EQ(modeOf(target), mode_t(0444));
     EXPECT_EQ(QDir(path("mine")).entryList(QDir::Files | QDir::Hidden), QStringList{"out.pdf"});
+}
+
+// What a save in a child process wrote and told.
+struct ChildSave {
+    int exitCode = -1; // 0 saved, 1 refused, other: the child could not run the save
+    QByteArray out;
+    QByteArray err;
+};
+
+// Saves in a forked child, with standard output and error caught, so that the
+// child can become another user, be given a file size limit or write to
+// /dev/stdout without touching this process.
+ChildSave saveInChild(DocOutputDevice& a_device, const std::string& a_target, bool a_asOther,
+                      const std::vector<gid_t>& a_groups, rlim_t a_sizeLimit)
+{
+    ChildSave result;
+    int out[2], err[2];
+    if (pipe(out) != 0)
+        return result;
+    if (pipe(err) != 0) {
+        close(out[0]);
+        close(out[1]);
+        return result;
+    }
+    std::fflush(nullptr); // the child must not write this process's buffered output again
+    const pid_t child = fork();
+    if (child == 0) {
+        dup2(out[1], STDOUT_FILENO);
+        dup2(err[1], STDERR_FILENO);
+        close(out[0]);
+        close(out[1]);
+        close(err[0]);
+        close(err[1]);
+        if (a_sizeLimit) {
+            signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{a_sizeLimit, a_sizeLimit};
+            if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
+                _exit(3);
+        }
+        if (a_asOther && !OtherUser::becomeInChild(a_groups))
+            _exit(4);
+        const HPDF_STATUS status = a_device.finalize(a_target.c_str());
+        std::fflush(nullptr);
+        _exit(status == HPDF_OK ? 0 : 1);
+    }
+    close(out[1]);
+    close(err[1]);
+    pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
+    QByteArray* sinks[2] = {&result.out, &result.err};
+    for (int open = 2; child > 0 && open > 0;) {
+        if (poll(fds, 2, -1) < 0) {
+            if (errno == EINTR)
+                continue;
+            break;
+        }
+        for (int i = 0; i < 2; ++i) {
+            if (fds[i].fd < 0 || !fds[i].revents)
+                continue;
+            char buffer[65536];
+            const ssize_t got = read(fds[i].fd, buffer, sizeof buffer);
+            if (got > 0) {
+                sinks[i]->append(buffer, int(got));
+            } else if (got == 0 || errno != EINTR) {
+                fds[i].fd = -1;
+                --open;
+            }
+        }
+    }
+    close(out[0]);
+    close(err[0]);
+    int status = 0;
+    if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status))
+        result.exitCode = WEXITSTATUS(status);
+    return result;
+}
+
+const uid_t kOwner = 1001; // the file's owner, another user than the saver
+const gid_t kGroup = 1234; // the group the file is shared in
+
+// The files of one case, made in its own folder.
+struct Scene {
+    std::string folder;
+    QByteArray earlier; // the PDF there before
+    QByteArray later;   // the PDF the save writes
+
+    std::string at(const char* a_name) const { return folder + "/" + a_name; }
+    void write(const char* a_name, const QByteArray& a_bytes) const
+    {
+        QFile file(QString::fromStdString(at(a_name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(a_bytes), a_bytes.size());
+    }
+    QByteArray read(const char* a_name) const
+    {
+        QFile file(QString::fromStdString(at(a_name)));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
+    }
+    QStringList entries(const char* a_sub = ".") const
+    {
+        return QDir(QString::fromStdString(at(a_sub)))
+            .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    }
+    struct stat info(const char* a_name) const
+    {
+        struct stat result {};
+        EXPECT_EQ(lstat(at(a_name).c_str(), &result), 0) << a_name;
+        return result;
+    }
+};
+
+struct SaveCase {
+    const char* name;
+    bool handsOver;            // gives files to other users: needs root
+    bool asOther;              // the save runs as the unprivileged user
+    std::vector<gid_t> groups; // the saver's further groups
+    // Builds the scene; gives the path to save to.
+    std::function<std::string(const Scene&)> makeTarget;
+    bool limited;       // no file may grow beyond halfway from the earlier PDF's size to the later's
+    const char* reason; // nullptr: saved; else part of the refusal's message
+    std::function<void(const Scene&, const ChildSave&)> check;
+};
+
+// Whether the earlier file is replaced by a new one or written over decides
+// what a save keeps: owner, group, mode, other names, and the earlier bytes
+// when it fails. Links and pipes must never make the save go astray or wait.
+TEST_F(PdfSave, EachKindOfTargetIsSavedOrRefusedAsItMustBe)
+{
+    auto earlierDevice = document(1, "earlier");
+    const QString measured = path("measured.pdf");
+    ASSERT_EQ(save(*earlierDevice, measured), HPDF_OK);
+    const QByteArray earlier = bytes(measured);
+    auto laterDevice = document(60, "later");
+    ASSERT_EQ(save(*laterDevice, measured), HPDF_OK);
+    const QByteArray later = bytes(measured);
+    ASSERT_TRUE(QFile::remove(measured));
+    ASSERT_GT(later.size(), earlier.size());
+    const bool root = geteuid() == 0;
+    const uid_t other = OtherUser::uid();
+    // Other users must reach each case's folder.
+    ASSERT_EQ(chmod(QFile::encodeName(m_dir.path()).constData(), 0711), 0);
+
+    // The user's own PDF, shared with a group: renamed over with the group
+    // set back where the user is in it, else written over.
+    const auto ownGroupFile = [other](const Scene& a) {
+        EXPECT_EQ(chown(a.folder.c_str(), other, other), 0);
+        a.write("report.pdf", a.earlier);
+        EXPECT_EQ(chown(a.at("report.pdf").c_str(), other, kGroup), 0);
+        EXPECT_EQ(chmod(a.at("report.pdf").c_str(), 0640), 0);
+        return a.at("report.pdf");
+    };
+    const auto groupKept = [other](const Scene& a, const ChildSave&) {
+        const struct stat info = a.info("report.pdf");
+        EXPECT_EQ(info.st_uid, other);
+        EXPECT_EQ(info.st_gid, kGroup);
+        EXPECT_EQ(info.st_mode & 07777, 0640u);
+        EXPECT_TRUE(a.read("report.pdf") == a.later);
+        EXPECT_EQ(a.entries(), QStringList{"report.pdf"});
+    };
+
+    const SaveCase cases[] = {
+        {"a member of the file's group", true, true, {kGroup},
+         [](const Scene& a) {
+             // A group's folder: its members make files there, in its group.
+             EXPECT_EQ(chown(a.folder.c_str(), kOwner, kGroup), 0);
+             EXPECT_EQ(chmod(a.folder.c_str(), 02770), 0);
+             a.write("report.pdf", a.earlier);
+             EXPECT_EQ(chown(a.at("report.pdf").c_str(), kOwner, kGroup), 0);
+             EXPECT_EQ(chmod(a.at("report.pdf").c_str(), 0660), 0);
+             EXPECT_EQ(link(a.at("report.pdf").c_str(), a.at("second-name.pdf").c_str()), 0);
+             return a.at("report.pdf");
+         },
+         false, nullptr,
+         [](const Scene& a, const ChildSave&) {
+             const struct stat info = a.info("report.pdf");
+             EXPECT_EQ(info.st_uid, kOwner);
+             EXPECT_EQ(info.st_gid, kGroup);
+             EXPECT_EQ(info.st_mode & 07777, 0660u);
+             EXPECT_EQ(info.st_nlink, 2u);
+             EXPECT_TRUE(a.read("report.pdf") == a.later);
+             EXPECT_TRUE(a.read("second-name.pdf") == a.later);
+             EXPECT_EQ(a.entries(), (QStringList{"report.pdf", "second-name.pdf"}));
+         }},
+        {"the user's own PDF of a group the user is in", true, true, {kGroup}, ownGroupFile, false, nullptr, groupKept},
+        {"the user's own PDF of a group the user is not in", true, true, {}, ownGroupFile, false, nullptr, groupKept},
+        {"another user's writable PDF in a sticky shared folder", true, true, {},
+         [](const Scene& a) {
+             EXPECT_EQ(chmod(a.folder.c_str(), 01777), 0);
+             a.write("report.pdf", a.earlier);
+             EXPECT_EQ(chown(a.at("report.pdf").c_str(), kOwner, kOwner), 0);
+             EXPECT_EQ(chmod(a.at("report.pdf").c_str(), 0666), 0);
+             return a.at("report.pdf");
+         },
+         false, nullptr,
+         [](const Scene& a, const ChildSave&) {
+             const struct stat info = a.info("report.pdf");
+             EXPECT_EQ(info.st_uid, kOwner);
+             EXPECT_EQ(info.st_mode & 07777, 0666u);
+             EXPECT_TRUE(a.read("report.pdf") == a.later);
+             EXPECT_EQ(a.entries(), QStringList{"report.pdf"});
+         }},
+        {"a link another user planted in a sticky shared folder", true, true, {},
+         [other](const Scene& a) {
+             // The saver's own file, and a link to it in a folder like /tmp.
+             EXPECT_EQ(mkdir(a.at("home").c_str(), 0755), 0);
+             a.write("home/profile", "the saver's profile\n");
+             EXPECT_EQ(chown(a.at("home").c_str(), other, other), 0);
+             EXPECT_EQ(chown(a.at("home/profile").c_str(), other, other), 0);
+             EXPECT_EQ(mkdir(a.at("shared").c_str(), 0755), 0);
+             EXPECT_EQ(chmod(a.at("shared").c_str(), 01777), 0);
+             EXPECT_EQ(symlink(a.at("home/profile").c_str(), a.at("shared/report.pdf").c_str()), 0);
+             EXPECT_EQ(lchown(a.at("shared/report.pdf").c_str(), kOwner, kOwner), 0);
+             return a.at("shared/report.pdf");
+         },
+         false, "following a link of another user in a shared folder: Permission denied",
+         [](const Scene& a, const ChildSave&) {
+             EXPECT_TRUE(a.read("home/profile") == "the saver's profile\n") << "the link was followed";
+             EXPECT_TRUE(S_ISLNK(a.info("shared/report.pdf").st_mode));
+             EXPECT_EQ(a.entries("home"), QStringList{"profile"});
+             EXPECT_EQ(a.entries("shared"), QStringList{"report.pdf"});
+         }},
+        {"a folder link another user planted in a sticky shared folder", true, true, {},
+         [other](const Scene& a) {
+             EXPECT_EQ(mkdir(a.at("home").c_str(), 0755), 0);
+             a.write("home/profile", "the saver's profile\n");
+             EXPECT_EQ(chown(a.at("home").c_str(), other, other), 0);
+             EXPECT_EQ(chown(a.at("home/profile").c_str(), other, other), 0);
+             EXPECT_EQ(mkdir(a.at("shared").c_str(), 0755), 0);
+             EXPECT_EQ(chmod(a.at("shared").c_str(), 01777), 0);
+             EXPECT_EQ(symlink("../home", a.at("shared/reports").c_str()), 0);
+             EXPECT_EQ(lchown(a.at("shared/reports").c_str(), kOwner, kOwner), 0);
+             return a.at("shared/reports/profile");
+         },
+         false, "following a link of another user in a shared folder: Permission denied",
+         [](const Scene& a, const ChildSave&) {
+             EXPECT_TRUE(a.read("home/profile") == "the saver's profile\n") << "the link was followed";
+             EXPECT_EQ(a.entries("home"), QStringList{"profile"});
+         }},
+        {"a link of the sticky folder's owner", true, true, {},
+         [other](const Scene& a) {
+             EXPECT_EQ(mkdir(a.at("home").c_str(), 0755), 0);
+             a.write("home/out.pdf", a.earlier);
+             EXPECT_EQ(chown(a.at("home").c_str(), other, other), 0);
+             EXPECT_EQ(chown(a.at("home/out.pdf").c_str(), other, other), 0);
+             EXPECT_EQ(mkdir(a.at("shared").c_str(), 0755), 0);
+             EXPECT_EQ(chmod(a.at("shared").c_str(), 01777), 0);
+             EXPECT_EQ(chown(a.at("shared").c_str(), kOwner, kOwner), 0);
+             EXPECT_EQ(symlink(a.at("home/out.pdf").c_str(), a.at("shared/report.pdf").c_str()), 0);
+             EXPECT_EQ(lchown(a.at("shared/report.pdf").c_str(), kOwner, kOwner), 0);
+             return a.at("shared/report.pdf");
+         },
+         false, nullptr,
+         [](const Scene& a, const ChildSave&) {
+             EXPECT_TRUE(a.read("home/out.pdf") == a.later);
+             EXPECT_TRUE(S_ISLNK(a.info("shared/report.pdf").st_mode));
+             EXPECT_EQ(a.entries("home"), QStringList{"out.pdf"});
+         }},
+        {"a loop of links", false, false, {},
+         [](const Scene& a) {
+             EXPECT_EQ(symlink("b.pdf", a.at("a.pdf").c_str()), 0);
+             EXPECT_EQ(symlink("a.pdf", a.at("b.pdf").c_str()), 0);
+             return a.at("a.pdf");
+         },
+         false, std::strerror(ELOOP),
+         [](const Scene& a, const ChildSave&) {
+             EXPECT_TRUE(S_ISLNK(a.info("a.pdf").st_mode));
+             EXPECT_TRUE(S_ISLNK(a.info("b.pdf").st_mode));
+             EXPECT_EQ(a.entries(), (QStringList{"a.pdf", "b.pdf"}));
+         }},
+        {"a FIFO with no reader", false, false, {},
+         [](const Scene& a) {
+             EXPECT_EQ(mkfifo(a.at("report.pdf").c_str(), 0644), 0);
+             return a.at("report.pdf");
+         },
+         false, "opening a pipe with no reader",
+         [](const Scene& a, const ChildSave&) {
+             EXPECT_TRUE(S_ISFIFO(a.info("report.pdf").st_mode));
+             EXPECT_EQ(a.entries(), QStringList{"report.pdf"});
+         }},
+        {"/dev/stdout into a pipe", false, false, {}, [](const Scene&) { return std::string("/dev/stdout"); }, false,
+         nullptr,
+         [](const Scene& a, const ChildSave& a_run) {
+             EXPECT_TRUE(a_run.out == a.later) << a_run.out.size() << " bytes came through the pipe";
+             EXPECT_TRUE(a.entries().isEmpty());
+         }},
+        {"an in-place write stopped by the file size limit", false, false, {},
+         [](const Scene& a) {
+             // A second name makes the save write over the file.
+             a.write("report.pdf", a.earlier);
+             EXPECT_EQ(link(a.at("report.pdf").c_str(), a.at("second-name.pdf").c_str()), 0);
+             return a.at("report.pdf");
+         },
+         true, "reserving space for the file: File too large",
+         [](const Scene& a, const ChildSave&) {
+             EXPECT_TRUE(a.read("report.pdf") == a.earlier) << a.read("report.pdf").size() << " bytes";
+             EXPECT_TRUE(a.read("second-name.pdf") == a.earlier);
+             EXPECT_EQ(a.info("report.pdf").st_nlink, 2u);
+             EXPECT_EQ(a.entries(), (QStringList{"report.pdf", "second-name.pdf"}));
+         }},
+        {"an in-place write of a shorter PDF", false, false, {},
+         [](const Scene& a) {
+             a.write("report.pdf", QByteArray(a.later.size() * 2, 'x'));
+             EXPECT_EQ(link(a.at("report.pdf").c_str(), a.at("second-name.pdf").c_str()), 0);
+             return a.at("report.pdf");
+         },
+         false, nullptr,
+         [](const Scene& a, const ChildSave&) {
+             EXPECT_TRUE(a.read("report.pdf") == a.later) << "the earlier file's tail stays";
+             EXPECT_TRUE(a.read("second-name.pdf") == a.later);
+         }},
+    };
+    int row = 0;
+    for (const SaveCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.handsOver && !root) {
+            std::printf("not run: %s (only root can hand files to other users)\n", c.name);
+            continue;
+        }
+        Scene scene{QFile::encodeName(path(("case" + std::to_string(row++)).c_str())).toStdString(), earlier,
+                    later};
+        ASSERT_EQ(mkdir(scene.folder.c_str(), 0755), 0);
+        const std::string target = c.makeTarget(scene);
+        if (::testing::Test::HasFatalFailure())
+            return;
+        const rlim_t limit = c.limited ? rlim_t((earlier.size() + later.size()) / 2) : 0;
+        const ChildSave run = saveInChild(*laterDevice, target, c.asOther, c.groups, limit);
+        ASSERT_NE(run.exitCode, 4) << "the child could not become another user";
+        if (c.reason) {
+            EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();
+            EXPECT_TRUE(run.err.contains(c.reason)) << run.err.toStdString();
+        } else {
+            EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+        }
+        c.check(scene, run);
+    }
 }
 
 } // namespace

@@ -11,6 +11,10 @@
 #include <QTextBrowser>
 #include <QtTest>
 #include <poppler-qt5.h>
+
+#include <cerrno>
+#include <cstring>
+
 #include <sys/stat.h>
 
 namespace {
@@ -229,6 +233,25 @@ TEST_F(PreviewTest, FailedExportIsShownToTheUser)
     m_window->exportPDF();
     ASSERT_EQ(m_prompts.notices.size(), 1);
     EXPECT_TRUE(m_prompts.notices.first().startsWith("Export PDF|"));
+    // The user learns what to change, not a library's number.
+    EXPECT_TRUE(m_prompts.notices.first().contains(
+        "The PDF could not be saved to " + path("missing-folder/out.pdf") + " (making a file in the folder: " +
+        QString::fromLocal8Bit(std::strerror(ENOENT)) + ")."))
+        << m_prompts.notices.first().toStdString();
+}
+
+// A pipe no program reads would keep the export, and the editor, waiting.
+TEST_F(PreviewTest, ExportToAPipeWithNoReaderIsRefusedWithItsReason)
+{
+    newDocument("Body");
+    const QString fifo = path("out.pdf");
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
+    m_prompts.fileNames.push_back(fifo);
+    m_window->exportPDF();
+    ASSERT_EQ(m_prompts.notices.size(), 1);
+    EXPECT_TRUE(m_prompts.notices.first().contains(" (opening a pipe with no reader: " +
+                                                   QString::fromLocal8Bit(std::strerror(ENXIO)) + ")."))
+        << m_prompts.notices.first().toStdString();
 }
 
 TEST_F(PreviewTest, ExportWithoutADocumentWarns)

@@ -3,7 +3,9 @@
 #include <cstdlib>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
+#include <grp.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -39,6 +41,18 @@ public:
 
     bool switched() const { return m_switched; }
     const std::string& unavailable() const { return m_unavailable; }
+
+    // The unprivileged user (and its own group) switched to.
+    static uid_t uid() { return kUid; }
+    // Only in a forked child, which stays that user to its end: under root,
+    // becomes the unprivileged user for good, with a_groups as its further
+    // groups (a member of a file's group). False where that cannot be done
+    // and for any other user.
+    static bool becomeInChild(const std::vector<gid_t>& a_groups)
+    {
+        return geteuid() == 0 && setgroups(a_groups.size(), a_groups.data()) == 0 && setgid(kUid) == 0 &&
+               setuid(kUid) == 0;
+    }
 
 private:
     static constexpr uid_t kUid = 65534;
