@@ -42,7 +42,10 @@ bool isEmailChar(int a_c) { return isAsciiAlnum(a_c) || (a_c > 0 && std::strchr(
 bool isDomainChar(int a_c) { return isAsciiAlnum(a_c) || a_c == '-'; }
 bool isTagNameChar(int a_c) { return isAsciiAlnum(a_c) || a_c == '-'; }
 bool isAttributeStart(int a_c) { return isAsciiLetter(a_c) || a_c == '_' || a_c == ':'; }
-bool isAttributeChar(int a_c) { return isAttributeStart(a_c) || (a_c >= '0' && a_c <= '9') || a_c == '.' || a_c == '-'; }
+bool isAttributeChar(int a_c)
+{
+    return isAttributeStart(a_c) || (a_c >= '0' && a_c <= '9') || a_c == '.' || a_c == '-';
+}
 bool isUnquotedValueChar(int a_c) { return a_c > 0 && !isSpaceChar(a_c) && !std::strchr("\"'=<>`", a_c); }
 
 // What a scan from a position finds: the position just past the construct

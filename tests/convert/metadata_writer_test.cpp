@@ -50,7 +50,8 @@ TEST(MetadataWriter, WritingAgainChangesNothing)
     fields.title = "T";
     fields.comment = "one\n\ntwo";
     fields.password = "secret";
-    const char* const bodies[] = {"# Heading\ntext\n", "## Second\n", "- item\n", "Plain paragraph\n", "\nBody\n", "x"};
+    const char* const bodies[] = {"# Heading\ntext\n", "## Second\n", "- item\n", "Plain paragraph\n", "\nBody\n", "x",
+                                  "Pixbuf: Image loading library\n=====\n\nText\n"};
     for (const char* body : bodies) {
         const std::string once = composeMetadataBlock(body, fields, "Default");
         EXPECT_EQ(composeMetadataBlock(once, fields, "Default"), once) << body;
