@@ -79,6 +79,7 @@ private:
     bool at(size_t a_pos, char a_c) const { return a_pos < m_size && m_text[a_pos] == a_c; }
     bool atLineStart(size_t a_pos) const { return a_pos == m_start || a_pos == 0 || m_text[a_pos - 1] == '\n'; }
     bool endsKey(size_t a_colon) const;
+    bool underlinesAHeading(size_t a_pos) const;
     size_t lineStart(size_t a_pos) const;
     size_t valueEnd(size_t a_pos) const;
 
@@ -92,6 +93,19 @@ private:
 bool BlockReader::endsKey(size_t a_colon) const
 {
     return at(a_colon, ':') && !(at(a_colon + 1, '/') && at(a_colon + 2, '/'));
+}
+
+// A line of "=" alone (and blanks) makes the line above it a heading.
+bool BlockReader::underlinesAHeading(size_t a_pos) const
+{
+    bool underline = false;
+    for (; a_pos < m_size && m_text[a_pos] != '\n'; ++a_pos) {
+        if (m_text[a_pos] == '=')
+            underline = true;
+        else if (m_text[a_pos] != ' ' && m_text[a_pos] != '\t' && m_text[a_pos] != '\r')
+            return false;
+    }
+    return underline;
 }
 
 size_t BlockReader::lineStart(size_t a_pos) const
@@ -136,6 +150,9 @@ size_t BlockReader::read(std::vector<Entry>& a_entries)
             while (at(valueStart, ' '))
                 ++valueStart;
             const size_t end = valueEnd(valueStart);
+            // "Title: text" over a line of "=" is the body's first heading.
+            if (at(end, '\n') && underlinesAHeading(end + 1))
+                return i;
             a_entries.push_back({asciiLower(std::string(m_text + i, keyEnd - i)), std::string(m_text + i, valueStart - i),
                                  cleanValue(m_text + valueStart, end - valueStart)});
             i = end;
@@ -187,12 +204,15 @@ std::string joinValueLines(const std::string& a_value, size_t a_indent)
     return trim(joined);
 }
 
-// A key read without a blank after its colon (a tab, the line end or the
-// value itself follows) is written with one, so that its line reads as a key
-// whatever the value, also one that begins with "//".
-std::string writtenPrefix(const std::string& a_prefix)
+// A prefix is written as it was read ("author:Ann" stays). Only a value
+// that begins with "//" gets a blank after a bare colon: "key://..." would
+// read back as an address that starts the body.
+std::string writtenPrefix(const std::string& a_prefix, const std::string& a_value)
 {
-    return !a_prefix.empty() && a_prefix.back() == ':' ? a_prefix + ' ' : a_prefix;
+    const bool bareColon = !a_prefix.empty() && a_prefix.back() == ':';
+    const size_t first = a_value.find_first_not_of(" \t\r\n");
+    const bool slashes = first != std::string::npos && a_value.compare(first, 2, "//") == 0;
+    return bareColon && slashes ? a_prefix + ' ' : a_prefix;
 }
 
 bool isDefaultTemplate(const std::string& a_choice)
@@ -283,7 +303,7 @@ std::string composeMetadataBlock(const std::string& a_document, const MetadataFi
         const DocConvert::MetaValue& entry = store.values[key];
         if (entry.value.empty())
             continue;
-        const std::string prefix = writtenPrefix(entry.prefix);
+        const std::string prefix = writtenPrefix(entry.prefix, entry.value);
         text += prefix + joinValueLines(entry.value, prefix.size()) + "\n";
     }
     text += kDottedLine;

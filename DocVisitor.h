@@ -150,6 +150,9 @@ private:
     void EnterRow(const TiXmlElement& a_element);
     void EnterCell(const TiXmlElement& a_element);
     void AppendCellText(const std::string& a_text);
+    void EnterFootnoteMark(const TiXmlElement& a_element);
+    void ExitFootnoteMark(const TiXmlElement& a_element);
+    void SeparateCellText();
     void OutputTable();
     float WidestWordInText(std::string& a_text, bool& a_expandable);
     void WrapTableCells(TableLayout& a_table);
@@ -184,6 +187,7 @@ private:
     int m_preDepth = 0;
     bool m_inTable = false;
     std::vector<std::vector<TD>> m_tableRows;
+    bool m_cellMarkEnded = false; // a footnote mark ended the cell's text so far
     int m_columnIndex = 0;
     int m_columnCount = 1;
     float m_columnGap = 20;

@@ -44,6 +44,7 @@ const DocVisitor::ElementHandler DocVisitor::s_elements[] = {
     {"tr", &DocVisitor::EnterRow, nullptr},
     {"td", &DocVisitor::EnterCell, nullptr},
     {"th", &DocVisitor::EnterCell, nullptr},
+    {"sup", &DocVisitor::EnterFootnoteMark, &DocVisitor::ExitFootnoteMark},
     {"blockquote", &DocVisitor::EnterBlockquote, &DocVisitor::ExitBlockquote},
 };
 

@@ -92,6 +92,7 @@ void DocVisitor::EnterTable(const TiXmlElement&)
 {
     m_tableRows.clear();
     m_inTable = true;
+    m_cellMarkEnded = false;
 }
 
 void DocVisitor::ExitTable(const TiXmlElement&)
@@ -103,6 +104,7 @@ void DocVisitor::ExitTable(const TiXmlElement&)
 void DocVisitor::EnterRow(const TiXmlElement&)
 {
     m_tableRows.emplace_back();
+    m_cellMarkEnded = false;
 }
 
 void DocVisitor::EnterCell(const TiXmlElement& a_element)
@@ -111,6 +113,7 @@ void DocVisitor::EnterCell(const TiXmlElement& a_element)
     if (m_tableRows.empty())
         m_tableRows.emplace_back();
     m_tableRows.back().push_back({cellAlignment(a_element), std::string()});
+    m_cellMarkEnded = false;
 }
 
 void DocVisitor::AppendCellText(const std::string& a_text)
@@ -120,7 +123,35 @@ void DocVisitor::AppendCellText(const std::string& a_text)
         m_tableRows.emplace_back();
     if (m_tableRows.back().empty())
         m_tableRows.back().push_back({0, std::string()});
+    if (m_cellMarkEnded && !a_text.empty()) {
+        if (a_text[0] != ' ')
+            SeparateCellText();
+        m_cellMarkEnded = false;
+    }
     m_tableRows.back().back().text += a_text;
+}
+
+// A cell's texts are joined as they are, while a paragraph sets each text
+// apart: a footnote mark in a cell is set apart from the words around it
+// as in a paragraph, "4.18 1" rather than "4.181".
+void DocVisitor::EnterFootnoteMark(const TiXmlElement&)
+{
+    if (m_inTable)
+        SeparateCellText();
+}
+
+void DocVisitor::ExitFootnoteMark(const TiXmlElement&)
+{
+    m_cellMarkEnded = m_inTable;
+}
+
+void DocVisitor::SeparateCellText()
+{
+    if (m_tableRows.empty() || m_tableRows.back().empty())
+        return;
+    std::string& text = m_tableRows.back().back().text;
+    if (!text.empty() && text.back() != ' ')
+        text += ' ';
 }
 
 float DocVisitor::WidestWordInText(std::string& a_text, bool& a_expandable)

@@ -6,9 +6,11 @@
 #include <cmark-gfm-core-extensions.h>
 #include <cmark-gfm-extension_api.h>
 #include <cmark-gfm.h>
+#include <cmark-gfm/chunk.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -27,104 +29,349 @@ const int kMaxHtmlPasses = 8;
 // is a word or two, and the look must stay cheap on a line of many "[^".
 const int kLabelLookahead = 256;
 
-bool isLineEnd(unsigned char a_c) { return a_c == '\n' || a_c == '\r'; }
+bool isLineEnd(int a_c) { return a_c == '\n' || a_c == '\r'; }
 
-// The byte at a_pos of the text being parsed, 0 past its end: the parser's
-// own peek at a position checks no bounds. Moves the parser's offset.
-unsigned char byteAt(cmark_inline_parser* a_parser, int a_pos)
+// Blanks as the parser's scanners take them, line ends included.
+bool isSpaceChar(int a_c) { return a_c == ' ' || a_c == '\t' || a_c == '\v' || a_c == '\f' || isLineEnd(a_c); }
+
+bool isAsciiLetter(int a_c) { return (a_c >= 'a' && a_c <= 'z') || (a_c >= 'A' && a_c <= 'Z'); }
+bool isAsciiAlnum(int a_c) { return isAsciiLetter(a_c) || (a_c >= '0' && a_c <= '9'); }
+bool isAsciiPunct(int a_c) { return a_c > ' ' && a_c < 0x7F && !isAsciiAlnum(a_c); }
+bool isSchemeChar(int a_c) { return isAsciiAlnum(a_c) || a_c == '.' || a_c == '+' || a_c == '-'; }
+bool isEmailChar(int a_c) { return isAsciiAlnum(a_c) || (a_c > 0 && std::strchr(".!#$%&'*+/=?^_`{|}~-", a_c)); }
+bool isDomainChar(int a_c) { return isAsciiAlnum(a_c) || a_c == '-'; }
+bool isTagNameChar(int a_c) { return isAsciiAlnum(a_c) || a_c == '-'; }
+bool isAttributeStart(int a_c) { return isAsciiLetter(a_c) || a_c == '_' || a_c == ':'; }
+bool isAttributeChar(int a_c)
 {
-    cmark_inline_parser_set_offset(a_parser, a_pos);
-    return cmark_inline_parser_peek_char(a_parser);
+    return isAttributeStart(a_c) || (a_c >= '0' && a_c <= '9') || a_c == '.' || a_c == '-';
+}
+bool isUnquotedValueChar(int a_c) { return a_c > 0 && !isSpaceChar(a_c) && !std::strchr("\"'=<>`", a_c); }
+
+// What a scan from a position finds: the position just past the construct
+// that starts there, or one of these.
+const int kNoMatch = -1; // none starts there: its first byte is text
+const int kTooFar = -2;  // it would run past the guard's look
+
+// A run of more backticks than this never opens a code span.
+const int kMaxBackticks = 80;
+
+// The text being parsed, as far as the guard looks past a caret.
+class LabelText {
+public:
+    LabelText(cmark_inline_parser* a_parser, int a_caret)
+        : m_chunk(*cmark_inline_parser_get_chunk(a_parser)), m_last(a_caret + kLabelLookahead)
+    {
+    }
+
+    // The byte at a_pos: 0 at the end of the text, kTooFar past the look.
+    int at(int a_pos) const
+    {
+        if (a_pos >= m_chunk.len)
+            return 0;
+        return a_pos > m_last ? kTooFar : m_chunk.data[a_pos];
+    }
+
+    bool lineEndBetween(int a_from, int a_to) const
+    {
+        for (int i = a_from; i < a_to; ++i)
+            if (isLineEnd(at(i)))
+                return true;
+        return false;
+    }
+
+private:
+    const cmark_chunk& m_chunk;
+    const int m_last;
+};
+
+// One construct read the way the parser's scanners read it. A byte past
+// the look leaves the result unknown.
+class Scan {
+public:
+    Scan(const LabelText& a_text, int a_pos) : m_text(a_text), m_pos(a_pos) {}
+
+    int pos() const { return m_pos; }
+    void rewind(int a_pos) { m_pos = a_pos; }
+    void skip() { ++m_pos; }
+
+    int peek(int a_ahead = 0)
+    {
+        const int c = m_text.at(m_pos + a_ahead);
+        m_tooFar = m_tooFar || c == kTooFar;
+        return c;
+    }
+
+    bool take(int a_c)
+    {
+        if (peek() != a_c)
+            return false;
+        ++m_pos;
+        return true;
+    }
+
+    bool takeText(const char* a_text)
+    {
+        const int n = int(std::strlen(a_text));
+        for (int i = 0; i < n; ++i)
+            if (peek(i) != (unsigned char)a_text[i])
+                return false;
+        m_pos += n;
+        return true;
+    }
+
+    int takeWhile(bool (*a_accepts)(int))
+    {
+        const int start = m_pos;
+        while (a_accepts(peek()))
+            ++m_pos;
+        return m_pos - start;
+    }
+
+    // Skips to just past a_end, or fails at the end of the text.
+    bool takeThrough(const char* a_end)
+    {
+        while (peek() > 0)
+            if (!takeText(a_end))
+                ++m_pos;
+            else
+                return true;
+        return false;
+    }
+
+    int result(bool a_matched) const { return m_tooFar ? kTooFar : a_matched ? m_pos : kNoMatch; }
+
+private:
+    const LabelText& m_text;
+    int m_pos;
+    bool m_tooFar = false;
+};
+
+int backtickRun(const LabelText& a_text, int a_pos)
+{
+    Scan scan(a_text, a_pos);
+    const int run = scan.takeWhile([](int a_c) { return a_c == '`'; });
+    return scan.result(true) == kTooFar ? kTooFar : run;
 }
 
-int backtickRun(cmark_inline_parser* a_parser, int a_pos)
+// A code span runs to the next run of as many backticks.
+int codeSpanEnd(const LabelText& a_text, int a_pos, int a_run)
 {
-    int n = 0;
-    while (byteAt(a_parser, a_pos + n) == '`')
-        ++n;
-    return n;
+    if (a_run > kMaxBackticks)
+        return kNoMatch;
+    for (int at = a_pos + a_run;;) {
+        const int c = a_text.at(at);
+        if (c <= 0)
+            return c == 0 ? kNoMatch : kTooFar;
+        if (c != '`') {
+            ++at;
+            continue;
+        }
+        const int closing = backtickRun(a_text, at);
+        if (closing == kTooFar || closing == a_run)
+            return closing == kTooFar ? kTooFar : at + closing;
+        at += closing;
+    }
+}
+
+// "<scheme:...>", from just after the "<"; it holds no blank.
+int uriAutolinkEnd(const LabelText& a_text, int a_pos)
+{
+    Scan scan(a_text, a_pos);
+    if (!isAsciiLetter(scan.peek()))
+        return scan.result(false);
+    const int scheme = scan.takeWhile(isSchemeChar);
+    if (scheme < 2 || scheme > 32 || !scan.take(':'))
+        return scan.result(false);
+    scan.takeWhile([](int a_c) { return a_c > ' ' && a_c != '<' && a_c != '>'; });
+    return scan.result(scan.take('>'));
+}
+
+// "<name@host>", from just after the "<": each part of the host has at most
+// 63 letters, digits and hyphens, and no hyphen at either end.
+int emailAutolinkEnd(const LabelText& a_text, int a_pos)
+{
+    Scan scan(a_text, a_pos);
+    if (scan.takeWhile(isEmailChar) == 0 || !scan.take('@'))
+        return scan.result(false);
+    for (;;) {
+        if (!isAsciiAlnum(scan.peek()))
+            return scan.result(false);
+        if (scan.takeWhile(isDomainChar) > 63 || a_text.at(scan.pos() - 1) == '-')
+            return scan.result(false);
+        if (!scan.take('.'))
+            return scan.result(scan.take('>'));
+    }
+}
+
+bool takeAttributeValue(Scan& a_scan)
+{
+    for (const int quote : {'"', '\''})
+        if (a_scan.take(quote)) {
+            while (a_scan.peek() > 0 && a_scan.peek() != quote)
+                a_scan.skip();
+            return a_scan.take(quote);
+        }
+    return a_scan.takeWhile(isUnquotedValueChar) > 0;
+}
+
+// Raw HTML, from just after the "<": an open or closing tag, a comment, a
+// processing instruction, a declaration or a CDATA section.
+int htmlTagEnd(const LabelText& a_text, int a_pos)
+{
+    Scan scan(a_text, a_pos);
+    if (scan.take('/')) {
+        const bool named = isAsciiLetter(scan.peek()) && scan.takeWhile(isTagNameChar) > 0;
+        scan.takeWhile(isSpaceChar);
+        return scan.result(named && scan.take('>'));
+    }
+    if (scan.takeText("!--")) {
+        // Not "<!-->" or "<!--->", no "--" inside.
+        if (scan.takeText("-->"))
+            return scan.result(true);
+        if (scan.peek() == '>' || (scan.peek() == '-' && scan.peek(1) == '>'))
+            return scan.result(false);
+        while (scan.peek() > 0 && !(scan.peek() == '-' && scan.peek(1) == '-'))
+            scan.skip();
+        return scan.result(scan.takeText("-->"));
+    }
+    if (scan.takeText("![CDATA["))
+        return scan.result(scan.takeThrough("]]>"));
+    if (scan.take('!')) {
+        const bool named = scan.takeWhile([](int a_c) { return a_c >= 'A' && a_c <= 'Z'; }) > 0;
+        if (!named || scan.takeWhile(isSpaceChar) == 0)
+            return scan.result(false);
+        scan.takeWhile([](int a_c) { return a_c > 0 && a_c != '>'; });
+        return scan.result(scan.take('>'));
+    }
+    if (scan.take('?'))
+        return scan.result(scan.takeThrough("?>"));
+    if (!isAsciiLetter(scan.peek()))
+        return scan.result(false);
+    scan.takeWhile(isTagNameChar);
+    while (scan.takeWhile(isSpaceChar) > 0 && isAttributeStart(scan.peek())) {
+        scan.takeWhile(isAttributeChar);
+        const int afterName = scan.pos();
+        scan.takeWhile(isSpaceChar);
+        if (!scan.take('=')) {
+            scan.rewind(afterName);
+            continue;
+        }
+        scan.takeWhile(isSpaceChar);
+        if (!takeAttributeValue(scan))
+            return scan.result(false);
+    }
+    scan.take('/');
+    return scan.result(scan.take('>'));
+}
+
+// What a "<" opens, tried in the parser's order.
+int pointyBraceEnd(const LabelText& a_text, int a_pos)
+{
+    for (int (*scan)(const LabelText&, int) : {uriAutolinkEnd, emailAutolinkEnd, htmlTagEnd}) {
+        const int end = scan(a_text, a_pos + 1);
+        if (end != kNoMatch)
+            return end;
+    }
+    return kNoMatch;
+}
+
+// "(destination "title")" after the "]" of a link text, from the "(".
+int linkTailEnd(const LabelText& a_text, int a_pos)
+{
+    Scan scan(a_text, a_pos);
+    if (!scan.take('('))
+        return scan.result(false);
+    scan.takeWhile(isSpaceChar);
+    if (scan.take('<')) {
+        for (int c = scan.peek(); c != '>'; c = scan.peek()) {
+            if (c <= 0 || c == '\n' || c == '<')
+                return scan.result(false);
+            scan.skip();
+            if (c == '\\')
+                scan.skip();
+        }
+        scan.skip();
+    } else {
+        for (int parens = 0, c = scan.peek(); !isSpaceChar(c) && !(c == ')' && parens == 0); c = scan.peek()) {
+            if (c <= 0 || (c == '(' && ++parens > 32))
+                return scan.result(false);
+            if (c == ')')
+                --parens;
+            scan.skip();
+            if (c == '\\' && isAsciiPunct(scan.peek()))
+                scan.skip();
+        }
+    }
+    // A title needs a blank before it; one that does not close is none.
+    if (scan.takeWhile(isSpaceChar) > 0) {
+        const int titleStart = scan.pos();
+        const int open = scan.peek();
+        const int close = open == '(' ? ')' : open;
+        if (open == '"' || open == '\'' || open == '(') {
+            scan.skip();
+            for (int c = scan.peek(); c != close; c = scan.peek()) {
+                if (c <= 0 || (open == '(' && c == '('))
+                    break;
+                scan.skip();
+                if (c == '\\' && isAsciiPunct(scan.peek()))
+                    scan.skip();
+            }
+            if (scan.take(close))
+                scan.takeWhile(isSpaceChar);
+            else
+                scan.rewind(titleStart);
+        }
+    }
+    return scan.result(scan.take(')'));
 }
 
 enum class LabelEnd { SameLine, LaterLine, Unknown };
 
-bool startsTag(unsigned char a_c)
-{
-    return ((a_c | 0x20) >= 'a' && (a_c | 0x20) <= 'z') || a_c == '/' || a_c == '!' || a_c == '?';
-}
-
 // Where the bracket before the "^" at a_caret closes, as far as a scan of
-// its lines tells: code spans, tags and nested brackets are passed over. A
-// code span or a tag may run over a line end; backticks no run closes and a
-// "<" no ">" closes before the label's "]" are text. Only SameLine leaves
-// the parser to read the reference.
+// its lines tells. What hides a "]" from the parser is passed over: escapes,
+// code spans, autolinks, raw HTML, nested brackets and the destination of a
+// link or picture after them; a code span, a tag or a destination may run
+// over a line end. A "`" or "<" that opens none of them is text. Only
+// SameLine leaves the parser to read the reference.
 LabelEnd labelEnd(cmark_inline_parser* a_parser, int a_caret)
 {
-    const int last = a_caret + kLabelLookahead;
+    const LabelText text(a_parser, a_caret);
     int depth = 0;
-    for (int at = a_caret + 1; at <= last; ++at) {
-        const unsigned char c = byteAt(a_parser, at);
+    for (int at = a_caret + 1;; ++at) {
+        const int c = text.at(at);
+        if (c == kTooFar)
+            return LabelEnd::Unknown;
         if (c == 0 || (c == ']' && depth == 0))
             return LabelEnd::SameLine;
         if (isLineEnd(c))
             return LabelEnd::LaterLine;
+        int end = kNoMatch;
         if (c == '\\') {
-            if (!isLineEnd(byteAt(a_parser, at + 1)))
+            if (!isLineEnd(text.at(at + 1)))
                 ++at;
         } else if (c == '[') {
             ++depth;
         } else if (c == ']') {
             --depth;
+            end = linkTailEnd(text, at + 1);
         } else if (c == '`') {
-            // A code span runs to the next run of as many backticks.
-            const int run = backtickRun(a_parser, at);
-            bool crossed = false;
-            int end = at + run;
-            for (int closing = 0;; end += std::max(closing, 1)) {
-                if (end > last)
-                    return LabelEnd::Unknown;
-                const unsigned char inside = byteAt(a_parser, end);
-                if (inside == 0)
-                    break;
-                crossed = crossed || isLineEnd(inside);
-                closing = backtickRun(a_parser, end);
-                if (closing == run)
-                    break;
-            }
-            if (byteAt(a_parser, end) == 0) {
+            const int run = backtickRun(text, at);
+            end = run == kTooFar ? kTooFar : codeSpanEnd(text, at, run);
+            // Backticks that no run closes are text.
+            if (end == kNoMatch)
                 at += run - 1;
-                continue;
-            }
-            if (crossed)
-                return LabelEnd::LaterLine;
-            at = end + run - 1;
-        } else if (c == '<' && startsTag(byteAt(a_parser, at + 1))) {
-            bool crossed = false;
-            unsigned char quote = 0;
-            int end = at + 1;
-            for (;; ++end) {
-                if (end > last)
-                    return LabelEnd::Unknown;
-                const unsigned char inside = byteAt(a_parser, end);
-                if (inside == 0 || (!quote && inside == ']')) {
-                    end = -1;
-                    break;
-                }
-                if (quote)
-                    quote = inside == quote ? 0 : quote;
-                else if (inside == '"' || inside == '\'')
-                    quote = inside;
-                else if (inside == '>')
-                    break;
-                crossed = crossed || isLineEnd(inside);
-            }
-            if (end < 0)
-                continue;
-            if (crossed)
-                return LabelEnd::LaterLine;
-            at = end;
+        } else if (c == '<') {
+            end = pointyBraceEnd(text, at);
         }
+        if (end == kTooFar)
+            return LabelEnd::Unknown;
+        if (end == kNoMatch)
+            continue;
+        if (text.lineEndBetween(at, end))
+            return LabelEnd::LaterLine;
+        at = end - 1;
     }
-    return LabelEnd::Unknown;
 }
 
 cmark_node* newText(const char* a_literal)
@@ -151,7 +398,6 @@ cmark_node* matchCaret(cmark_syntax_extension*, cmark_parser*, cmark_node* a_par
     if (offset == 0 || cmark_inline_parser_peek_at(a_parser, offset - 1) != '[' || !cmark_node_last_child(a_parent))
         return nullptr;
     const LabelEnd end = labelEnd(a_parser, offset);
-    cmark_inline_parser_set_offset(a_parser, offset);
     // A label longer than the look is kept as text too: it can match no
     // footnote that anyone writes, and the parser would cut it.
     if (end == LabelEnd::SameLine)

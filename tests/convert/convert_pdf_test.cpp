@@ -90,7 +90,7 @@ TEST_F(ConvertPdfTest, KeyWithoutABlankKeepsThePasswordOffThePage)
         EXPECT_FALSE(text.contains(hidden, Qt::CaseInsensitive)) << text.toStdString();
 }
 
-TEST_F(ConvertPdfTest, FootnoteLabelOverALineEndReachesThePageWhole)
+TEST_F(ConvertPdfTest, FootnoteLabelsAndMarksReachThePageWhole)
 {
     const struct {
         std::string markdown;
@@ -98,6 +98,10 @@ TEST_F(ConvertPdfTest, FootnoteLabelOverALineEndReachesThePageWhole)
     } cases[] = {
         {"Before [^note\nlabel] after\n", {"Before [^note", "label] after"}},
         {"[^\n\x91" "C]\n\nNext paragraph.\n", {"[^", "C]", "Next paragraph."}},
+        {"Some words here [^x <http://a]b>\ny] tail\n", {"Some words here [^x http://a]b", "y] tail"}},
+        {"A [^a\\\nb] c\n", {"A [^a", "b] c"}},
+        {"| kernel >= 4.18[^1] |\n|---|\n| features[^r] |\n\n[^1]: One.\n[^r]: Two.\n",
+         {"kernel >= 4.18 1", "features 2"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.markdown);

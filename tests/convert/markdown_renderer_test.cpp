@@ -151,6 +151,19 @@ const RenderCase kFootnoteLabelCases[] = {
      "<div class=\"footnotes\">\n<hr/>\n<ol>\n\n<li id=\"fn1\">\n"
      "<p>Note.&#160;<a href=\"#fnref1\" rev=\"footnote\">&#8617;</a></p>\n</li>\n\n</ol>\n</div>\n"},
     {"TagOverALineEndInALabel", "A [^x <b\nclass=\"c\">y] z\n", "<p>A [^x &lt;b<br/>\nclass=&quot;c&quot;&gt;y] z</p>\n"},
+    // A "]" that the parser reads inside an autolink, a tag or a picture's
+    // address does not end the label.
+    {"LabelWithAnAutolinkOverALineEnd", "Some words here [^x <http://a]b>\ny] tail\n",
+     "<p>Some words here [^x <a href=\"http://a%5Db\">http://a]b</a><br/>\ny] tail</p>\n"},
+    {"LabelWithAnUnquotedAttributeOverALineEnd", "A [^x <a href=b]c>\ny] tail\n",
+     "<p>A [^x &lt;a href=b]c&gt;<br/>\ny] tail</p>\n"},
+    {"LabelWithACommentOverALineEnd", "A [^x <!-- ] -->\ny] tail\n", "<p>A [^x &lt;!-- ] --&gt;<br/>\ny] tail</p>\n"},
+    {"LabelWithAPictureOverALineEnd", "A [^x ![a](b]c)\ny] tail\n",
+     "<p>A [^x <img src=\"b%5Dc\" alt=\"a\"/><br/>\ny] tail</p>\n"},
+    {"LabelWithAPictureTitleOverALineEnd", "A [^x ![a](b \"]\")\ny] tail\n",
+     "<p>A [^x <img src=\"b\" alt=\"a\" title=\"]\"/><br/>\ny] tail</p>\n"},
+    {"LabelWithAnAutolinkOnItsLine", "A [^x <http://a]b>] y\n", "<p>A [^x &lt;http://a]b&gt;] y</p>\n"},
+    {"BackslashBeforeALineEndInALabel", "A [^a\\\nb] c\n", "<p>A [^a<br/><br/>\nb] c</p>\n"},
     {"LongLabelOverALineEnd", "Text [^aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa\nbb] end\n",
      "<p>Text [^aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa<br/>\nbb] end</p>\n"},
     {"LinkOverALineEnd", "[^a\nb](http://x) [^c\nd]\n\n[^c d]: /u\n",

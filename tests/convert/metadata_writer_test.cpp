@@ -50,7 +50,8 @@ TEST(MetadataWriter, WritingAgainChangesNothing)
     fields.title = "T";
     fields.comment = "one\n\ntwo";
     fields.password = "secret";
-    const char* const bodies[] = {"# Heading\ntext\n", "## Second\n", "- item\n", "Plain paragraph\n", "\nBody\n", "x"};
+    const char* const bodies[] = {"# Heading\ntext\n", "## Second\n", "- item\n", "Plain paragraph\n", "\nBody\n", "x",
+                                  "Pixbuf: Image loading library\n=====\n\nText\n"};
     for (const char* body : bodies) {
         const std::string once = composeMetadataBlock(body, fields, "Default");
         EXPECT_EQ(composeMetadataBlock(once, fields, "Default"), once) << body;
@@ -58,28 +59,50 @@ TEST(MetadataWriter, WritingAgainChangesNothing)
     }
 }
 
-TEST(MetadataWriter, KeysWithoutABlankAfterTheColonStayKeys)
-{
-    MetadataFields fields;
-    fields.title = "T";
-    const std::string once = composeMetadataBlock("Place:\n  Town\nTab:\tv\n\nBody", fields, "Default");
-    EXPECT_EQ(once, kDots + "Title:      T\nPlace: Town\nTab: v\n" + kDots + "\nBody");
-    EXPECT_EQ(composeMetadataBlock(once, fields, "Default"), once);
-}
+struct PrefixCase {
+    const char* name;
+    std::string document;
+    std::string title;
+    std::string author;
+    std::string block;  // between the dotted lines
+    std::string key;    // and its value, read back from the written block
+    std::string value;
+};
 
-TEST(MetadataWriter, KeysWrittenAfterABlankReadBackWhateverTheValue)
+void PrintTo(const PrefixCase& a_case, std::ostream* a_out) { *a_out << a_case.name; }
+
+// A prefix is written as it was read, without a blank after a bare colon,
+// unless the value begins with "//": that line would read as an address.
+const PrefixCase kPrefixCases[] = {
+    {"BareColon", "author:Ann\n\nBody", "", "Ann", "author:Ann\n", "author", "Ann"},
+    {"BareColonBeforeAContinuation", "Place:\n  Town\n\nBody", "T", "", "Title:      T\nPlace:Town\n", "place", "Town"},
+    {"BareColonBeforeATab", "Tab:\tv\n\nBody", "", "", "Tab:v\n", "tab", "v"},
+    {"TitleBeginningWithASlash", "Title:/draft\n\nBody", "/draft", "", "Title:/draft\n", "title", "/draft"},
+    {"TitleBeginningWithTwoSlashes", "Title:/draft\n\nBody", "//draft", "", "Title: //draft\n", "title", "//draft"},
+    {"ValueReadWithTwoSlashes", "Share:\t//server/docs\n\nBody", "", "", "Share: //server/docs\n", "share",
+     "//server/docs"},
+    {"BlanksAfterTheColonKept", "author:   Ann\n\nBody", "", "Ann", "author:   Ann\n", "author", "Ann"},
+};
+
+class PrefixTest : public ::testing::TestWithParam<PrefixCase> {};
+
+TEST_P(PrefixTest, IsWrittenAsReadAndReadsBack)
 {
+    const PrefixCase& c = GetParam();
     MetadataFields fields;
-    fields.author = "Ann";
-    const std::string once = composeMetadataBlock("author:Ann\nShare:\t//server/docs\n\nBody", fields, "Default");
-    EXPECT_EQ(once, kDots + "author: Ann\nShare: //server/docs\n" + kDots + "\nBody");
+    fields.title = c.title;
+    fields.author = c.author;
+    const std::string once = composeMetadataBlock(c.document, fields, "Default");
+    EXPECT_EQ(once, kDots + c.block + kDots + "\nBody");
     DocConvert::MetaData store;
     const int offset = DocConvert::ExtractMetadataValues(once.size(), once.data(), store);
     EXPECT_EQ(once.substr(size_t(offset)), "\nBody");
-    EXPECT_EQ(store.values["author"].value, "Ann");
-    EXPECT_EQ(store.values["share"].value, "//server/docs");
+    EXPECT_EQ(store.values[c.key].value, c.value);
     EXPECT_EQ(composeMetadataBlock(once, fields, "Default"), once);
 }
+
+INSTANTIATE_TEST_SUITE_P(MetadataWriter, PrefixTest, ::testing::ValuesIn(kPrefixCases),
+                         [](const ::testing::TestParamInfo<PrefixCase>& a_info) { return a_info.param.name; });
 
 TEST(MetadataWriter, FieldsReadBackFromTheWrittenBlock)
 {

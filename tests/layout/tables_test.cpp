@@ -90,6 +90,34 @@ TEST(Tables, APictureInACellGivesItsAltText)
     EXPECT_TRUE(baselineNear(*see, 138, 12));
 }
 
+std::string footnoteMark(int a_number)
+{
+    const std::string n = std::to_string(a_number);
+    return "<sup id=\"fnref" + n + "\"><a href=\"#fn" + n + "\" rel=\"footnote\">" + n + "</a></sup>";
+}
+
+// A footnote mark in a cell stands apart from the words around it, as in a
+// paragraph; a blank already there is not doubled.
+TEST(Tables, AFootnoteMarkIsAWordOfItsOwn)
+{
+    const LayoutRun run = layOut("<table><tr><th>Needs" + footnoteMark(3) + "</th><th>x</th></tr>"
+                                 "<tr><td>kernel &gt;= 4.18" + footnoteMark(1) + "</td><td>" + footnoteMark(2) +
+                                     "</td></tr><tr><td>features" + footnoteMark(2) + "more</td><td>a " +
+                                     footnoteMark(1) + " b</td></tr></table><p>In text" + footnoteMark(1) + "</p>",
+                                 "table-footnote-marks");
+    ASSERT_EQ(run.saveStatus, 0);
+    PdfProbe probe(run.pdfPath);
+    std::string words;
+    for (const PdfProbe::Word& word : probe.words())
+        words += word.text.toStdString() + " ";
+    EXPECT_EQ(words.find("Needs 3 x kernel >= 4.18 1 2 features 2 more a 1 b In text 1 "), 0u) << words;
+    const auto a = probe.find("a"), b = probe.find("b");
+    const std::vector<PdfProbe::Word> one = probe.findAll("1");
+    ASSERT_TRUE(a && b && one.size() == 3);
+    // One blank's width on each side, the same as between two words.
+    EXPECT_NEAR(one[1].box.left() - a->box.right(), b->box.left() - one[1].box.right(), 0.5);
+}
+
 std::string rowsTable(int a_rows)
 {
     std::string xhtml = "<table><tr><th>Row</th><th>Value</th></tr>";
