@@ -342,6 +342,16 @@ struct Scene {
         EXPECT_EQ(lstat(at(a_name).c_str(), &result), 0) << a_name;
         return result;
     }
+    // The saver's home with a file "profile" in it, and a sticky folder anyone may write.
+    void makeHomeAndSharedFolder(uid_t a_saver) const
+    {
+        EXPECT_EQ(mkdir(at("home").c_str(), 0755), 0);
+        write("home/profile", "the saver's profile\n");
+        EXPECT_EQ(chown(at("home").c_str(), a_saver, a_saver), 0);
+        EXPECT_EQ(chown(at("home/profile").c_str(), a_saver, a_saver), 0);
+        EXPECT_EQ(mkdir(at("shared").c_str(), 0755), 0);
+        EXPECT_EQ(chmod(at("shared").c_str(), 01777), 0);
+    }
 };
 
 struct SaveCase {
@@ -437,12 +447,7 @@ TEST_F(PdfSave, EachKindOfTargetIsSavedOrRefusedAsItMustBe)
         {"a link another user planted in a sticky shared folder", true, true, {},
          [other](const Scene& a) {
              // The saver's own file, and a link to it in a folder like /tmp.
-             EXPECT_EQ(mkdir(a.at("home").c_str(), 0755), 0);
-             a.write("home/profile", "the saver's profile\n");
-             EXPECT_EQ(chown(a.at("home").c_str(), other, other), 0);
-             EXPECT_EQ(chown(a.at("home/profile").c_str(), other, other), 0);
-             EXPECT_EQ(mkdir(a.at("shared").c_str(), 0755), 0);
-             EXPECT_EQ(chmod(a.at("shared").c_str(), 01777), 0);
+             a.makeHomeAndSharedFolder(other);
              EXPECT_EQ(symlink(a.at("home/profile").c_str(), a.at("shared/report.pdf").c_str()), 0);
              EXPECT_EQ(lchown(a.at("shared/report.pdf").c_str(), kOwner, kOwner), 0);
              return a.at("shared/report.pdf");
@@ -456,12 +461,7 @@ TEST_F(PdfSave, EachKindOfTargetIsSavedOrRefusedAsItMustBe)
          }},
         {"a folder link another user planted in a sticky shared folder", true, true, {},
          [other](const Scene& a) {
-             EXPECT_EQ(mkdir(a.at("home").c_str(), 0755), 0);
-             a.write("home/profile", "the saver's profile\n");
-             EXPECT_EQ(chown(a.at("home").c_str(), other, other), 0);
-             EXPECT_EQ(chown(a.at("home/profile").c_str(), other, other), 0);
-             EXPECT_EQ(mkdir(a.at("shared").c_str(), 0755), 0);
-             EXPECT_EQ(chmod(a.at("shared").c_str(), 01777), 0);
+             a.makeHomeAndSharedFolder(other);
              EXPECT_EQ(symlink("../home", a.at("shared/reports").c_str()), 0);
              EXPECT_EQ(lchown(a.at("shared/reports").c_str(), kOwner, kOwner), 0);
              return a.at("shared/reports/profile");
