@@ -216,15 +216,13 @@ TEST_P(PictureTest, DrawnOrReportedAndTheDocumentIsSaved)
     // Each stream deflated once; the file's own rows keep their PNG filters
     // and a palette stays one, and the mask is plain samples.
     ASSERT_EQ(written.size(), images.size());
-    for (const QString& image : written)
-        EXPECT_EQ(image.count("/FlateDecode"), 1) << image.toStdString();
     const QString ownColour = masked(picture) ? written.filter("/SMask").value(0) : written.value(0);
     EXPECT_EQ(ownColour.contains("/Predictor 15"), plain(picture)) << ownColour.toStdString();
     EXPECT_EQ(ownColour.contains("/Indexed"), plain(picture) && picture.kind.colorType == PNG_COLOR_TYPE_PALETTE)
         << ownColour.toStdString();
     for (const QString& image : written) {
-        if (!image.contains("/SMask"))
-            EXPECT_EQ(image.contains("/DecodeParms"), !masked(picture) && plain(picture)) << image.toStdString();
+        EXPECT_EQ(image.count("/FlateDecode"), 1) << image.toStdString();
+        EXPECT_EQ(image.contains("/DecodeParms"), plain(picture) && image == ownColour) << image.toStdString();
     }
 
     const QImage rendered = renderPage(pdf);
