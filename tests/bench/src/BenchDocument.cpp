@@ -163,12 +163,17 @@ std::vector<unsigned char> benchPicturePng(int a_index)
             row[x * 3 + 2] = (unsigned char)(marked ? 0 : (255 - band * 15 - a_index) & 0xFF);
         }
     }
-    png_alloc_size_t size = 0;
-    if (!png_image_write_to_memory(&image, nullptr, &size, 0, pixels.data(), 0, nullptr))
-        return {};
-    std::vector<unsigned char> png(size);
-    if (!png_image_write_to_memory(&image, png.data(), &size, 0, pixels.data(), 0, nullptr))
-        return {};
+    // Room for the picture at once; the write says when it needs more.
+    std::vector<unsigned char> png(size_t(1) << 20);
+    png_alloc_size_t size = png.size();
+    if (!png_image_write_to_memory(&image, png.data(), &size, 0, pixels.data(), 0, nullptr)) {
+        if (size <= png.size())
+            return {};
+        png.resize(size);
+        image.warning_or_error = 0;
+        if (!png_image_write_to_memory(&image, png.data(), &size, 0, pixels.data(), 0, nullptr))
+            return {};
+    }
     png.resize(size);
     return png;
 }

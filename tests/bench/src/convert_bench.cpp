@@ -109,7 +109,7 @@ void BM_TenPagesEditToPdf(benchmark::State& a_state)
 }
 
 // Twenty distinct 3000 by 3000 pictures, in a Documents folder of their
-// own (TARNIVELLE_RESOURCES).
+// own (TARNIVELLE_RESOURCES), written once for every run.
 const int kPictures = 20;
 
 class PictureFolder {
@@ -120,14 +120,13 @@ public:
                   writeBenchPictures(QDir(m_folder.path()).filePath("Documents").toStdString(), kPictures);
         qputenv("TARNIVELLE_RESOURCES", QFile::encodeName(m_folder.path()));
     }
-    ~PictureFolder() { qunsetenv("TARNIVELLE_RESOURCES"); }
     bool ready() const { return m_ready; }
-    // Gives the files a time of their own, long past: a conversion that
-    // found them before takes them as new files, and what it reads now is
-    // remembered for the next.
-    bool setTimes(long a_generation)
+    // Gives the files a time long past that they never had: a conversion
+    // takes them as new files, and what it reads is remembered for the next.
+    bool renew()
     {
-        const struct timespec times[2] = {{1000000000 + a_generation, 0}, {1000000000 + a_generation, 0}};
+        ++m_generation;
+        const struct timespec times[2] = {{1000000000 + m_generation, 0}, {1000000000 + m_generation, 0}};
         for (int i = 0; i < kPictures; ++i) {
             const QByteArray path =
                 QFile::encodeName(QDir(m_folder.path()).filePath("Documents/" + QString::fromStdString(benchPictureName(i))));
@@ -140,13 +139,20 @@ public:
 private:
     QTemporaryDir m_folder;
     bool m_ready = false;
+    long m_generation = 0;
 };
+
+PictureFolder& pictureFolder()
+{
+    static PictureFolder folder;
+    return folder;
+}
 
 // The first conversion of the pictures document: no picture was read before.
 // Argument 1 converts as the preview does.
 void BM_TwentyPicturesToPdf(benchmark::State& a_state)
 {
-    PictureFolder pictures;
+    PictureFolder& pictures = pictureFolder();
     if (!pictures.ready()) {
         a_state.SkipWithError("cannot write the pictures");
         return;
@@ -154,10 +160,9 @@ void BM_TwentyPicturesToPdf(benchmark::State& a_state)
     const std::string markdown = benchPictureDocument(kPictures);
     QTemporaryDir folder;
     const QByteArray out = QDir(folder.path()).filePath("pictures.pdf").toUtf8();
-    long generation = 0;
     for (auto _ : a_state) {
         a_state.PauseTiming();
-        const bool timed = pictures.setTimes(++generation);
+        const bool timed = pictures.renew();
         a_state.ResumeTiming();
         if (!timed) {
             a_state.SkipWithError("cannot set the pictures' times");
@@ -173,8 +178,8 @@ void BM_TwentyPicturesToPdf(benchmark::State& a_state)
 // preview converts it.
 void BM_TwentyPicturesEditToPdf(benchmark::State& a_state)
 {
-    PictureFolder pictures;
-    if (!pictures.ready() || !pictures.setTimes(0)) {
+    PictureFolder& pictures = pictureFolder();
+    if (!pictures.ready() || !pictures.renew()) {
         a_state.SkipWithError("cannot write the pictures");
         return;
     }
