@@ -503,12 +503,6 @@ bool readWhole(int a_fd, std::vector<unsigned char>& a_bytes, std::string& a_rea
 
 } // namespace
 
-bool decodePicture(const unsigned char* a_data, size_t a_size, DocPicture& a_picture, std::string& a_reason,
-                   size_t a_maxPixels)
-{
-    return decodeBytes(a_data, a_size, a_picture, a_reason, a_maxPixels) == Outcome::Made;
-}
-
 std::shared_ptr<const DocPicture> readPicture(const char* a_path, std::string& a_reason)
 {
     if (!a_path) {

@@ -30,14 +30,9 @@ struct DocPicture {
 // page shows no more than a small part of their pixels.
 constexpr size_t kMaxPicturePixels = size_t(1) << 26;
 
-// Checks PNG bytes of any colour type, bit depth and interlace whole and
-// makes the picture of them; false, with the reason, when they are no PNG
-// or damaged.
-bool decodePicture(const unsigned char* a_data, size_t a_size, DocPicture& a_picture, std::string& a_reason,
-                   size_t a_maxPixels = kMaxPicturePixels);
-
-// The picture of the PNG file at the path; none, with the reason, when it
-// cannot be read. Only a regular file is a picture: a FIFO or a device is
+// The picture of the PNG file at the path, of any colour type, bit depth
+// and interlace, checked whole; none, with the reason, when it cannot be
+// read or is no PNG or damaged. Only a regular file is a picture: a FIFO or a device is
 // refused without waiting on it. What a file gave is remembered while the
 // file stays as it is (device, inode, size and modification time), so a
 // later conversion does not read it again.
