@@ -32,10 +32,10 @@ constexpr size_t kMaxPicturePixels = size_t(1) << 26;
 
 // The picture of the PNG file at the path, of any colour type, bit depth
 // and interlace, checked whole; none, with the reason, when it cannot be
-// read or is no PNG or damaged. Only a regular file is a picture: a FIFO or a device is
-// refused without waiting on it. What a file gave is remembered while the
-// file stays as it is (device, inode, size and modification time), so a
-// later conversion does not read it again.
+// read or is no PNG or damaged. Only a regular file is a picture: a FIFO
+// or a device is refused without waiting on it. What a file gave is
+// remembered while the file stays as it is (device, inode, size and
+// modification time), so a later conversion does not read it again.
 std::shared_ptr<const DocPicture> readPicture(const char* a_path, std::string& a_reason);
 
 // The bytes the remembered pictures take at most.
