@@ -3,6 +3,7 @@
 #include "DocPicture.h"
 #include "StringUtils.h"
 #include "hpdfx_compress.h"
+#include "hpdfx_image.h"
 #include "hpdfx_text.h"
 #include "hpdfx_subset.h"
 
@@ -87,22 +88,38 @@ bool setInfo(HPDF_Doc a_pdf, HPDF_InfoType a_type, const std::string& a_value, c
     return false;
 }
 
-// The picture decoded by us and handed to the library as 8-bit samples,
-// its transparency as a soft mask; none when it cannot be read or decoded.
+// The picture's compressed samples handed to the library as they are, its
+// transparency as a soft mask; none when it cannot be read or decoded.
 HPDF_Image loadPicture(DocDocument& a_doc, const char* a_path)
 {
-    DocPicture picture;
     std::string reason;
-    if (!readPicture(a_path, picture, reason)) {
+    const std::shared_ptr<const DocPicture> picture = readPicture(a_path, reason);
+    if (!picture) {
         std::printf("picture %s: %s\n", a_path, reason.c_str());
         return nullptr;
     }
-    const HPDF_ColorSpace space = picture.channels == 1 ? HPDF_CS_DEVICE_GRAY : HPDF_CS_DEVICE_RGB;
-    HPDF_Image image = HPDF_LoadRawImageFromMem(a_doc.pdf, picture.samples.get(), picture.width, picture.height,
-                                                space, 8);
-    if (image && picture.alpha) {
-        HPDF_Image mask = HPDF_LoadRawImageFromMem(a_doc.pdf, picture.alpha.get(), picture.width, picture.height,
-                                                   HPDF_CS_DEVICE_GRAY, 8);
+    HPDFX_FlateImage samples{};
+    samples.data = picture->samples.data();
+    samples.size = HPDF_UINT(picture->samples.size());
+    samples.width = picture->width;
+    samples.height = picture->height;
+    samples.colors = HPDF_UINT(picture->colours);
+    samples.bits = HPDF_UINT(picture->bitsPerComponent);
+    samples.predicted = picture->predicted ? HPDF_TRUE : HPDF_FALSE;
+    if (!picture->palette.empty()) {
+        samples.palette = picture->palette.data();
+        samples.paletteEntries = HPDF_UINT(picture->palette.size() / 3);
+    }
+    HPDF_Image image = HPDFX_LoadFlateImage(a_doc.pdf, &samples);
+    if (image && !picture->mask.empty()) {
+        HPDFX_FlateImage alpha{};
+        alpha.data = picture->mask.data();
+        alpha.size = HPDF_UINT(picture->mask.size());
+        alpha.width = picture->width;
+        alpha.height = picture->height;
+        alpha.colors = 1;
+        alpha.bits = 8;
+        HPDF_Image mask = HPDFX_LoadFlateImage(a_doc.pdf, &alpha);
         if (!mask || HPDF_Image_AddSMask(image, mask) != HPDF_OK)
             image = nullptr;
     }
@@ -196,8 +213,8 @@ HPDF_ExtGState DocDocument::alphaState(float a_strokeAlpha, float a_fillAlpha)
 
 void DocOutputDevice::Pimpl::applyCompression()
 {
-    // Pictures are compressed in either case: unpacked they are many times
-    // larger, and their decoding is no saving for the reader.
+    // Pictures come compressed already (HPDFX_LoadFlateImage) and are
+    // written as they are in either case.
     HPDF_SetCompressionMode(document->pdf, preview ? HPDF_COMP_TEXT | HPDF_COMP_IMAGE : HPDF_COMP_ALL);
     document->contentsLevel = preview ? kPreviewDeflateLevel : kContentsDeflateLevel;
 }

@@ -1,31 +1,42 @@
 #pragma once
 
-// PNG pictures decoded for the PDF under our own error handling: a damaged
+// PNG pictures read for the PDF under our own error handling: a damaged
 // file must not reach libpng's default error path, which ends the process,
 // and the PDF library's own reader fails on valid files (interlaced ones).
+// A picture is held as the PDF carries it, compressed: its pixels are
+// checked row by row and never kept.
 
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <vector>
 
-// A picture as 8-bit samples, rows from the top.
+// A picture as zlib streams of its samples, rows from the top.
 struct DocPicture {
     unsigned width = 0;
     unsigned height = 0;
-    int channels = 0;                         // 1: grey, 3: RGB
-    std::unique_ptr<unsigned char[]> samples; // width × channels a row
-    std::unique_ptr<unsigned char[]> alpha;   // width a row; null when every pixel is opaque
+    int colours = 0;          // 1: grey or palette indices, 3: RGB
+    int bitsPerComponent = 8; // below 8 only for the file's own data
+    // The file's own data: each row starts with its PNG filter byte.
+    bool predicted = false;
+    std::vector<unsigned char> palette; // RGB triples, one for each index; empty: no palette
+    std::vector<unsigned char> samples;
+    std::vector<unsigned char> mask; // 8-bit alpha; empty when every pixel is opaque
+
+    size_t bytes() const { return palette.size() + samples.size() + mask.size(); }
 };
 
 // Larger pictures are refused: decoded they would take gigabytes, and a
 // page shows no more than a small part of their pixels.
 constexpr size_t kMaxPicturePixels = size_t(1) << 26;
 
-// Decodes PNG bytes of any colour type, bit depth and interlace; false,
-// with the reason, when they are no PNG or damaged.
-bool decodePicture(const unsigned char* a_data, size_t a_size, DocPicture& a_picture, std::string& a_reason,
-                   size_t a_maxPixels = kMaxPicturePixels);
+// The picture of the PNG file at the path, of any colour type, bit depth
+// and interlace, checked whole; none, with the reason, when it cannot be
+// read or is no PNG or damaged. Only a regular file is a picture: a FIFO
+// or a device is refused without waiting on it. What a file gave is
+// remembered while the file stays as it is (device, inode, size and
+// modification time), so a later conversion does not read it again.
+std::shared_ptr<const DocPicture> readPicture(const char* a_path, std::string& a_reason);
 
-// Reads and decodes the PNG file at the path. Only a regular file is a
-// picture: a FIFO or a device is refused without waiting on it.
-bool readPicture(const char* a_path, DocPicture& a_picture, std::string& a_reason);
+// The bytes the remembered pictures take at most.
+constexpr size_t kPictureCacheBytes = size_t(64) << 20;

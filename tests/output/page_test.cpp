@@ -324,7 +324,11 @@ const NonFiniteOperation kNonFiniteOperations[] = {
     {"FontSize", [](DocOutputPage& p, float v) { p.setFontSize(v); p.drawText(20, 60, "Sized"); }},
     {"TextAt", [](DocOutputPage& p, float v) { p.drawText(v, 100, "Lost"); p.drawText(50, v, "Lost"); }},
     {"Line", [](DocOutputPage& p, float v) { p.drawLine(v, 10, 20, 20); p.drawLine(10, 10, 20, v); }},
-    {"Rect", [](DocOutputPage& p, float v) { p.drawRect(v, 10, 10, 10); p.drawRect(10, 10, 10, v); }},
+    {"Rect", [](DocOutputPage& p, float v) {
+         p.drawRect(v, 10, 10, 10);
+         p.drawRect(10, 10, v, 10);
+         p.drawRect(10, 10, 10, v);
+     }},
     {"Polygon", [](DocOutputPage& p, float v) {
          const float points[] = {10, 10, v, 20, 30, 40};
          p.drawPolygon(points, 3);
@@ -332,6 +336,7 @@ const NonFiniteOperation kNonFiniteOperations[] = {
     {"Circle", [](DocOutputPage& p, float v) { p.drawCircle(v, 50, 10); p.drawCircle(50, 50, v); }},
     {"Image", [](DocOutputPage& p, float v) {
          p.drawImage(TEST_DATA_DIR "/output/square.png", v, 10, 20, 20);
+         p.drawImage(TEST_DATA_DIR "/output/square.png", 10, 10, v, 20);
          p.drawImage(TEST_DATA_DIR "/output/square.png", 10, 10, 20, v);
      }},
     {"Link", [](DocOutputPage& p, float v) { p.startLink("https://example.org/", v, 10); p.endLink(40, 20); }},

@@ -10,16 +10,18 @@
 #include <gtest/gtest.h>
 #include <png.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
-enum class Damage { None, CutShort, ChangedByte, BadCrc, BrokenStream, HugeClaim, Empty, NotAPng, Folder, Fifo };
+enum class Damage { None, CutShort, ChangedByte, BadCrc, BrokenStream, HugeClaim, Empty, NotAPng, Folder, Fifo, TooLarge };
 
 struct PictureCase {
     const char* name;
     PngKind kind;
     Quadrants quadrants;
     Damage damage = Damage::None;
+    const char* reason = nullptr; // what the refusal must say besides the message
 };
 
 const QRgb kRed = qRgb(255, 0, 0), kBlue = qRgb(0, 0, 255), kYellow = qRgb(255, 255, 0);
@@ -29,6 +31,8 @@ const QRgb kBeneath = qRgb(0, 160, 0);
 
 const PngKind kRgb{PNG_COLOR_TYPE_RGB, 8};
 const Quadrants kOpaque{kRed, kBlue, kYellow, kWhite};
+const Quadrants kHalfTransparent{qRgba(255, 0, 0, 128), qRgba(0, 0, 255, 128), qRgba(255, 255, 0, 128),
+                                 qRgba(255, 255, 255, 128)};
 
 const PictureCase kPictures[] = {
     {"InterlacedRgb", {PNG_COLOR_TYPE_RGB, 8, true}, kOpaque},
@@ -42,6 +46,16 @@ const PictureCase kPictures[] = {
     {"RgbWithKey", {PNG_COLOR_TYPE_RGB, 8, false, true}, {kRed, qRgba(0, 0, 255, 0), kYellow, kWhite}},
     {"Rgba", {PNG_COLOR_TYPE_RGB_ALPHA, 8}, {qRgba(255, 0, 0, 0), kBlue, qRgba(255, 255, 0, 128), kWhite}},
     {"OpaqueRgba", {PNG_COLOR_TYPE_RGB_ALPHA, 8}, kOpaque},
+    {"HalfTransparentRgba", {PNG_COLOR_TYPE_RGB_ALPHA, 8}, kHalfTransparent},
+    {"HalfTransparentPalette", {PNG_COLOR_TYPE_PALETTE, 8}, kHalfTransparent},
+    // The kinds whose own data goes into the PDF.
+    {"Rgb", kRgb, kOpaque},
+    {"Grey", {PNG_COLOR_TYPE_GRAY, 8}, {kBlack, kWhite, kGrey, kBlack}},
+    {"FourBitGrey", {PNG_COLOR_TYPE_GRAY, 4}, {kBlack, kWhite, kGrey, kBlack}},
+    {"OneBitGrey", {PNG_COLOR_TYPE_GRAY, 1}, {kBlack, kWhite, kWhite, kBlack}},
+    {"Palette", {PNG_COLOR_TYPE_PALETTE, 8}, kOpaque},
+    {"TwoBitPalette", {PNG_COLOR_TYPE_PALETTE, 2}, kOpaque},
+    {"OneBitPalette", {PNG_COLOR_TYPE_PALETTE, 1}, {kRed, kBlue, kBlue, kRed}},
     {"CutShort", kRgb, kOpaque, Damage::CutShort},
     {"ChangedByte", kRgb, kOpaque, Damage::ChangedByte},
     {"BadCrc", kRgb, kOpaque, Damage::BadCrc},
@@ -51,6 +65,7 @@ const PictureCase kPictures[] = {
     {"NotAPng", kRgb, kOpaque, Damage::NotAPng},
     {"Folder", kRgb, kOpaque, Damage::Folder},
     {"Fifo", kRgb, kOpaque, Damage::Fifo},
+    {"TooLarge", kRgb, kOpaque, Damage::TooLarge, "the file is larger than a picture may be"},
 };
 
 void put32(std::vector<unsigned char>& a_png, size_t a_at, unsigned long a_value)
@@ -91,7 +106,11 @@ bool makePicture(const PictureCase& a_case, const QString& a_path)
         break;
     default: break;
     }
-    return writeBytes(a_path, png);
+    if (!writeBytes(a_path, png))
+        return false;
+    // A valid picture with a hole after it: refused by its size before a
+    // byte of it is read, so the 513 MiB never take memory or time.
+    return a_case.damage != Damage::TooLarge || truncate(QFile::encodeName(a_path).constData(), off_t(513) << 20) == 0;
 }
 
 bool drawn(const PictureCase& a_case) { return a_case.damage == Damage::None; }
@@ -102,6 +121,13 @@ bool masked(const PictureCase& a_case)
         if (qAlpha(color) != 255)
             return true;
     return false;
+}
+
+// Samples PDF reads as PNG stores them pass into it as the file has them.
+bool plain(const PictureCase& a_case)
+{
+    return a_case.kind.bitDepth <= 8 && !a_case.kind.interlaced && !a_case.kind.keyed &&
+           !(a_case.kind.colorType & PNG_COLOR_MASK_ALPHA) && !masked(a_case);
 }
 
 // The colour a quadrant shows over the rectangle beneath it.
@@ -115,11 +141,12 @@ QRgb shown(const PictureCase& a_case, QRgb a_color)
                 mix(qBlue(a_color), qBlue(kBeneath)));
 }
 
-// The dictionaries of the file's image objects.
-QStringList imageObjects(const QString& a_qdf)
+// The dictionaries of the file's image objects, from the qdf form or as
+// the file has them.
+QStringList imageObjects(const QString& a_pdf)
 {
     QStringList images;
-    for (const QString& object : a_qdf.split("endobj")) {
+    for (const QString& object : a_pdf.split("endobj")) {
         if (object.contains("/Subtype /Image"))
             images << object.left(object.indexOf("stream"));
     }
@@ -162,11 +189,18 @@ TEST_P(PictureTest, DrawnOrReportedAndTheDocumentIsSaved)
     EXPECT_EQ(qpdfCheck(pdf), "");
     EXPECT_TRUE(runTool("pdftotext", {pdf, "-"}).contains("After"));
     const QStringList images = imageObjects(qdfText(pdf));
+    QFile saved(pdf);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QByteArray bytes = saved.readAll();
+    const QStringList written = imageObjects(QString::fromLatin1(bytes.constData(), bytes.size()));
 
     if (!drawn(picture)) {
         EXPECT_FALSE(sized);
         EXPECT_NE(printed.find(refused), std::string::npos) << printed;
         EXPECT_TRUE(images.isEmpty()) << images.join("\n").toStdString();
+        if (picture.reason) {
+            EXPECT_NE(printed.find(picture.reason), std::string::npos) << printed;
+        }
         return;
     }
     EXPECT_TRUE(sized);
@@ -179,6 +213,17 @@ TEST_P(PictureTest, DrawnOrReportedAndTheDocumentIsSaved)
         EXPECT_FALSE(image.contains("/BitsPerComponent 16")) << image.toStdString();
     const QString colour = masked(picture) ? images.filter("/SMask").value(0) : images.value(0);
     EXPECT_EQ(colour.contains("/DeviceRGB"), !grey(picture)) << colour.toStdString();
+    // Each stream deflated once; the file's own rows keep their PNG filters
+    // and a palette stays one, and the mask is plain samples.
+    ASSERT_EQ(written.size(), images.size());
+    const QString ownColour = masked(picture) ? written.filter("/SMask").value(0) : written.value(0);
+    EXPECT_EQ(ownColour.contains("/Predictor 15"), plain(picture)) << ownColour.toStdString();
+    EXPECT_EQ(ownColour.contains("/Indexed"), plain(picture) && picture.kind.colorType == PNG_COLOR_TYPE_PALETTE)
+        << ownColour.toStdString();
+    for (const QString& image : written) {
+        EXPECT_EQ(image.count("/FlateDecode"), 1) << image.toStdString();
+        EXPECT_EQ(image.contains("/DecodeParms"), plain(picture) && image == ownColour) << image.toStdString();
+    }
 
     const QImage rendered = renderPage(pdf);
     const QPoint centres[] = {{140, 140}, {220, 140}, {140, 220}, {220, 220}};

@@ -1,6 +1,9 @@
 #include "BenchDocument.h"
 
 #include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <png.h>
 
 namespace {
 
@@ -122,4 +125,67 @@ std::string withOneCharacterEdit(const std::string& a_markdown, char a_typed)
     size_t at = edited.find(' ', edited.size() / 2);
     edited.insert(at == std::string::npos ? edited.size() : at, 1, a_typed);
     return edited;
+}
+
+std::string benchPictureName(int a_index)
+{
+    char name[32];
+    std::snprintf(name, sizeof name, "bench-picture-%02d.png", a_index);
+    return name;
+}
+
+std::string benchPictureDocument(int a_count)
+{
+    std::string markdown = "Title: Pictures\nAuthor: Tarnivelle\n\n# Pictures\n\n";
+    for (int i = 0; i < a_count; ++i)
+        markdown += "## Picture " + std::to_string(i + 1) + "\n\nThe margin of a page holds notes and pictures.\n\n![Picture " +
+                    std::to_string(i + 1) + "](" + benchPictureName(i) + ")\n\n";
+    return markdown;
+}
+
+std::vector<unsigned char> benchPicturePng(int a_index)
+{
+    const int side = 3000, bands = 12;
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = side;
+    image.height = side;
+    image.format = PNG_FORMAT_RGB;
+    std::vector<unsigned char> pixels(size_t(side) * side * 3);
+    for (int y = 0; y < side; ++y) {
+        const int band = y * bands / side;
+        unsigned char* row = pixels.data() + size_t(y) * side * 3;
+        for (int x = 0; x < side; ++x) {
+            // A column whose place tells the pictures apart.
+            const bool marked = x / 50 == (a_index * 7 + band) % 60;
+            row[x * 3] = (unsigned char)(marked ? 0 : (band * 20 + a_index * 11) & 0xFF);
+            row[x * 3 + 1] = (unsigned char)(marked ? 0 : (band * 45 + a_index * 3) & 0xFF);
+            row[x * 3 + 2] = (unsigned char)(marked ? 0 : (255 - band * 15 - a_index) & 0xFF);
+        }
+    }
+    // Room for the picture at once; the write says when it needs more.
+    std::vector<unsigned char> png(size_t(1) << 20);
+    png_alloc_size_t size = png.size();
+    if (!png_image_write_to_memory(&image, png.data(), &size, 0, pixels.data(), 0, nullptr)) {
+        if (size <= png.size())
+            return {};
+        png.resize(size);
+        image.warning_or_error = 0;
+        if (!png_image_write_to_memory(&image, png.data(), &size, 0, pixels.data(), 0, nullptr))
+            return {};
+    }
+    png.resize(size);
+    return png;
+}
+
+bool writeBenchPictures(const std::string& a_folder, int a_count)
+{
+    for (int i = 0; i < a_count; ++i) {
+        const std::vector<unsigned char> png = benchPicturePng(i);
+        std::ofstream out(a_folder + "/" + benchPictureName(i), std::ios::binary);
+        out.write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+        if (png.empty() || !out.good())
+            return false;
+    }
+    return true;
 }

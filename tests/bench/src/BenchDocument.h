@@ -5,6 +5,7 @@
 // on every run.
 
 #include <string>
+#include <vector>
 
 // About 950 words a chapter; 30 chapters make the long document (some
 // 28,500 words, about 90 pages).
@@ -16,3 +17,13 @@ std::string benchSections(int a_sections);
 // A copy of a_markdown with one character typed into the middle of its
 // text, as a keystroke in the editor changes it.
 std::string withOneCharacterEdit(const std::string& a_markdown, char a_typed);
+
+// The pictures document: a heading, a line and one picture for each of
+// a_count pictures named benchPictureName(0) ... in the Documents folder.
+std::string benchPictureDocument(int a_count);
+std::string benchPictureName(int a_index);
+// A distinct 3000 by 3000 RGB picture of flat bands, some 35 KB as PNG,
+// as a scan or a screenshot compresses; empty on failure.
+std::vector<unsigned char> benchPicturePng(int a_index);
+// Writes the a_count pictures into a_folder; false on failure.
+bool writeBenchPictures(const std::string& a_folder, int a_count);

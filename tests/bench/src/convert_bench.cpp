@@ -10,7 +10,9 @@
 #include <benchmark/benchmark.h>
 #include <poppler-qt5.h>
 
+#include <fcntl.h>
 #include <memory>
+#include <sys/stat.h>
 
 namespace {
 
@@ -106,6 +108,94 @@ void BM_TenPagesEditToPdf(benchmark::State& a_state)
     reportPages(a_state, out);
 }
 
+// Twenty distinct 3000 by 3000 pictures, in a Documents folder of their
+// own (TARNIVELLE_RESOURCES), written once for every run.
+const int kPictures = 20;
+
+class PictureFolder {
+public:
+    PictureFolder()
+    {
+        m_ready = QDir(m_folder.path()).mkpath("Documents") &&
+                  writeBenchPictures(QDir(m_folder.path()).filePath("Documents").toStdString(), kPictures);
+        qputenv("TARNIVELLE_RESOURCES", QFile::encodeName(m_folder.path()));
+    }
+    bool ready() const { return m_ready; }
+    // Gives the files a time long past that they never had: a conversion
+    // takes them as new files, and what it reads is remembered for the next.
+    bool renew()
+    {
+        ++m_generation;
+        const struct timespec times[2] = {{1000000000 + m_generation, 0}, {1000000000 + m_generation, 0}};
+        for (int i = 0; i < kPictures; ++i) {
+            const QByteArray path =
+                QFile::encodeName(QDir(m_folder.path()).filePath("Documents/" + QString::fromStdString(benchPictureName(i))));
+            if (utimensat(AT_FDCWD, path.constData(), times, 0) != 0)
+                return false;
+        }
+        return true;
+    }
+
+private:
+    QTemporaryDir m_folder;
+    bool m_ready = false;
+    long m_generation = 0;
+};
+
+PictureFolder& pictureFolder()
+{
+    static PictureFolder folder;
+    return folder;
+}
+
+// The first conversion of the pictures document: no picture was read before.
+// Argument 1 converts as the preview does.
+void BM_TwentyPicturesToPdf(benchmark::State& a_state)
+{
+    PictureFolder& pictures = pictureFolder();
+    if (!pictures.ready()) {
+        a_state.SkipWithError("cannot write the pictures");
+        return;
+    }
+    const std::string markdown = benchPictureDocument(kPictures);
+    QTemporaryDir folder;
+    const QByteArray out = QDir(folder.path()).filePath("pictures.pdf").toUtf8();
+    for (auto _ : a_state) {
+        a_state.PauseTiming();
+        const bool timed = pictures.renew();
+        a_state.ResumeTiming();
+        if (!timed) {
+            a_state.SkipWithError("cannot set the pictures' times");
+            return;
+        }
+        if (!convertOnce(a_state, markdown, out, a_state.range(0) != 0))
+            return;
+    }
+    reportPages(a_state, out);
+}
+
+// A keystroke in the pictures document after a first conversion, as the
+// preview converts it.
+void BM_TwentyPicturesEditToPdf(benchmark::State& a_state)
+{
+    PictureFolder& pictures = pictureFolder();
+    if (!pictures.ready() || !pictures.renew()) {
+        a_state.SkipWithError("cannot write the pictures");
+        return;
+    }
+    const std::string markdown = benchPictureDocument(kPictures);
+    const std::string edits[2] = {withOneCharacterEdit(markdown, 'a'), withOneCharacterEdit(markdown, 'b')};
+    QTemporaryDir folder;
+    const QByteArray out = QDir(folder.path()).filePath("preview.pdf").toUtf8();
+    if (!convertOnce(a_state, markdown, out, true))
+        return;
+    size_t next = 0;
+    for (auto _ : a_state)
+        if (!convertOnce(a_state, edits[next++ % 2], out, true))
+            return;
+    reportPages(a_state, out);
+}
+
 BENCHMARK(BM_ShortDocumentToPdf)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LongDocumentToPdf)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_LongDocumentToXhtml)->Unit(benchmark::kMillisecond);
@@ -113,6 +203,8 @@ BENCHMARK(BM_BookToPdf)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OneWordToPdf)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TenPagesEditToXhtml)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TenPagesEditToPdf)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TwentyPicturesToPdf)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TwentyPicturesEditToPdf)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

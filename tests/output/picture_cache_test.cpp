@@ -1,0 +1,157 @@
+// What a picture file gave is remembered across documents only while the
+// file stays as it is: a file changed or replaced in between is read
+// again, and a remembered refusal is reported in every document naming it.
+#include "DocOutput.h"
+#include "PdfProbe.h"
+#include "TestPictures.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <cstdio>
+#include <fcntl.h>
+#include <png.h>
+#include <sys/stat.h>
+
+namespace {
+
+const QRgb kRed = qRgb(255, 0, 0), kBlue = qRgb(0, 0, 255);
+const QRgb kBeneath = qRgb(0, 160, 0);
+
+struct Version {
+    QRgb colour;
+    bool damaged;
+};
+
+enum class Change { None, Rewritten, RewrittenWithinASecond, Replaced };
+
+struct CacheCase {
+    const char* name;
+    Version before;
+    Change change;
+    Version after;
+};
+
+const CacheCase kCases[] = {
+    {"Unchanged", {kRed, false}, Change::None, {kRed, false}},
+    {"Rewritten", {kRed, false}, Change::Rewritten, {kBlue, false}},
+    {"RewrittenWithinASecond", {kRed, false}, Change::RewrittenWithinASecond, {kBlue, false}},
+    {"ReplacedByOneOfTheSameTime", {kRed, false}, Change::Replaced, {kBlue, false}},
+    {"DamagedAfterGood", {kRed, false}, Change::Rewritten, {kRed, true}},
+    {"GoodAfterDamaged", {kRed, true}, Change::Rewritten, {kBlue, false}},
+    {"DamagedUnchanged", {kRed, true}, Change::None, {kRed, true}},
+};
+
+// A picture of one colour, which sits in its palette: every version has
+// the same size. A damaged one has a wrong CRC on its data.
+std::vector<unsigned char> versionBytes(const Version& a_version)
+{
+    std::vector<unsigned char> png = quadrantPng({PNG_COLOR_TYPE_PALETTE, 8}, {kRed, kRed, kRed, kRed});
+    const size_t palette = pngChunk(png, "PLTE");
+    png[palette + 8] = (unsigned char)qRed(a_version.colour);
+    png[palette + 9] = (unsigned char)qGreen(a_version.colour);
+    png[palette + 10] = (unsigned char)qBlue(a_version.colour);
+    mendPngChunk(png, palette);
+    if (a_version.damaged) {
+        const size_t data = pngChunk(png, "IDAT");
+        png[data + 8 + pngChunkLength(png, data)] ^= 0x10;
+    }
+    return png;
+}
+
+// Long past, so that the file counts as settled and is remembered.
+const struct timespec kFirstTime = {1600000000, 500};
+
+bool writeVersion(const QString& a_path, const Version& a_version, struct timespec a_time)
+{
+    const struct timespec times[2] = {a_time, a_time};
+    return writeBytes(a_path, versionBytes(a_version)) &&
+           utimensat(AT_FDCWD, QFile::encodeName(a_path).constData(), times, 0) == 0;
+}
+
+struct Conversion {
+    std::string printed;
+    QRgb centre = 0;
+};
+
+// A document of its own that draws the picture over a green rectangle.
+Conversion convert(const QString& a_path, const QString& a_name)
+{
+    const QByteArray path = QFile::encodeName(a_path);
+    DocOutputDevice device;
+    testing::internal::CaptureStdout();
+    {
+        auto page = device.newPage();
+        page->setFillColor(0x00A000);
+        page->setPenColor(0x00A000);
+        page->drawRect(100, 100, 160, 160);
+        float width = 0, height = 0;
+        page->imageSize(path.constData(), width, height);
+        page->drawImage(path.constData(), 100, 100, 160, 160);
+    }
+    Conversion conversion;
+    conversion.printed = testing::internal::GetCapturedStdout();
+    const QString pdf = tempPdfPath(a_name);
+    EXPECT_EQ(device.finalize(QFile::encodeName(pdf).constData()), HPDF_OK);
+    conversion.centre = renderPage(pdf).pixel(180, 180);
+    return conversion;
+}
+
+void expectShown(const Conversion& a_conversion, const Version& a_version, const QString& a_path, const char* a_when)
+{
+    const std::string refused = "image file couldn't be loaded: " + QFile::encodeName(a_path).toStdString();
+    if (a_version.damaged) {
+        EXPECT_NE(a_conversion.printed.find(refused), std::string::npos) << a_when << ": " << a_conversion.printed;
+        EXPECT_NE(a_conversion.printed.find("CRC error"), std::string::npos) << a_when << ": " << a_conversion.printed;
+        EXPECT_TRUE(nearColor(a_conversion.centre, kBeneath)) << a_when << std::hex << ": " << a_conversion.centre;
+    } else {
+        EXPECT_EQ(a_conversion.printed.find("couldn't be loaded"), std::string::npos)
+            << a_when << ": " << a_conversion.printed;
+        EXPECT_TRUE(nearColor(a_conversion.centre, a_version.colour))
+            << a_when << std::hex << ": " << a_conversion.centre << ", expected " << a_version.colour;
+    }
+}
+
+class PictureCacheTest : public ::testing::TestWithParam<CacheCase> {
+protected:
+    QTemporaryDir m_folder;
+};
+
+TEST_P(PictureCacheTest, ALaterDocumentShowsTheFileAsItIsNow)
+{
+    const CacheCase& test = GetParam();
+    const QString path = m_folder.filePath(QString(test.name) + ".png");
+    ASSERT_EQ(versionBytes(test.before).size(), versionBytes(test.after).size());
+    ASSERT_TRUE(writeVersion(path, test.before, kFirstTime));
+    expectShown(convert(path, QString(test.name) + "-before"), test.before, path, "before");
+
+    struct stat before {};
+    ASSERT_EQ(stat(QFile::encodeName(path).constData(), &before), 0);
+    switch (test.change) {
+    case Change::None: break;
+    case Change::Rewritten:
+        ASSERT_TRUE(writeVersion(path, test.after, {kFirstTime.tv_sec + 1, kFirstTime.tv_nsec}));
+        break;
+    case Change::RewrittenWithinASecond:
+        ASSERT_TRUE(writeVersion(path, test.after, {kFirstTime.tv_sec, kFirstTime.tv_nsec + 1}));
+        break;
+    case Change::Replaced: {
+        const QString replacement = path + ".new";
+        ASSERT_TRUE(writeVersion(replacement, test.after, kFirstTime));
+        ASSERT_EQ(std::rename(QFile::encodeName(replacement).constData(), QFile::encodeName(path).constData()), 0);
+        break;
+    }
+    }
+    struct stat after {};
+    ASSERT_EQ(stat(QFile::encodeName(path).constData(), &after), 0);
+    EXPECT_EQ(after.st_size, before.st_size);
+    if (test.change == Change::Replaced) {
+        EXPECT_NE(after.st_ino, before.st_ino);
+    }
+    expectShown(convert(path, QString(test.name) + "-after"), test.after, path, "after");
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, PictureCacheTest, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<CacheCase>& a_info) { return std::string(a_info.param.name); });
+
+} // namespace
