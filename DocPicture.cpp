@@ -395,23 +395,29 @@ Outcome decodeBytes(const unsigned char* a_data, size_t a_size, DocPicture& a_pi
 }
 
 // A file as it is: while none of these changes, its bytes are taken to be
-// the same.
+// the same. The modification time can be set back (an archive, a copy that
+// keeps times) and a freed inode is soon given to a new file; the change
+// time cannot be set, and any write or new time moves it on.
 struct FileKey {
     dev_t device;
     ino_t inode;
     off_t size;
     time_t seconds;
     long nanoseconds;
+    time_t changedSeconds;
+    long changedNanoseconds;
 
     explicit FileKey(const struct stat& a_status)
         : device(a_status.st_dev), inode(a_status.st_ino), size(a_status.st_size),
-          seconds(a_status.st_mtim.tv_sec), nanoseconds(a_status.st_mtim.tv_nsec)
+          seconds(a_status.st_mtim.tv_sec), nanoseconds(a_status.st_mtim.tv_nsec),
+          changedSeconds(a_status.st_ctim.tv_sec), changedNanoseconds(a_status.st_ctim.tv_nsec)
     {
     }
     bool operator<(const FileKey& a_other) const
     {
-        return std::tie(device, inode, size, seconds, nanoseconds) <
-               std::tie(a_other.device, a_other.inode, a_other.size, a_other.seconds, a_other.nanoseconds);
+        return std::tie(device, inode, size, seconds, nanoseconds, changedSeconds, changedNanoseconds) <
+               std::tie(a_other.device, a_other.inode, a_other.size, a_other.seconds, a_other.nanoseconds,
+                        a_other.changedSeconds, a_other.changedNanoseconds);
     }
     bool operator==(const FileKey& a_other) const { return !(*this < a_other) && !(a_other < *this); }
 };

@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <png.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -23,7 +24,7 @@ struct Version {
     bool damaged;
 };
 
-enum class Change { None, Rewritten, RewrittenWithinASecond, Replaced };
+enum class Change { None, Rewritten, RewrittenWithinASecond, RewrittenWithItsTimeSetBack, Replaced };
 
 struct CacheCase {
     const char* name;
@@ -37,6 +38,8 @@ const CacheCase kCases[] = {
     {"Rewritten", {kRed, false}, Change::Rewritten, {kBlue, false}},
     {"RewrittenWithinASecond", {kRed, false}, Change::RewrittenWithinASecond, {kBlue, false}},
     {"ReplacedByOneOfTheSameTime", {kRed, false}, Change::Replaced, {kBlue, false}},
+    // As a copy that keeps times does, or a new file given a freed inode.
+    {"RewrittenWithItsTimeSetBack", {kRed, false}, Change::RewrittenWithItsTimeSetBack, {kBlue, false}},
     {"DamagedAfterGood", {kRed, false}, Change::Rewritten, {kRed, true}},
     {"GoodAfterDamaged", {kRed, true}, Change::Rewritten, {kBlue, false}},
     {"DamagedUnchanged", {kRed, true}, Change::None, {kRed, true}},
@@ -135,6 +138,20 @@ TEST_P(PictureCacheTest, ALaterDocumentShowsTheFileAsItIsNow)
     case Change::RewrittenWithinASecond:
         ASSERT_TRUE(writeVersion(path, test.after, {kFirstTime.tv_sec, kFirstTime.tv_nsec + 1}));
         break;
+    case Change::RewrittenWithItsTimeSetBack: {
+        // The change time moves on at the clock's next step.
+        struct stat now {};
+        for (int tries = 0; tries < 100; ++tries) {
+            ASSERT_TRUE(writeVersion(path, test.after, kFirstTime));
+            ASSERT_EQ(stat(QFile::encodeName(path).constData(), &now), 0);
+            if (now.st_ctim.tv_sec != before.st_ctim.tv_sec || now.st_ctim.tv_nsec != before.st_ctim.tv_nsec)
+                break;
+            usleep(5000);
+        }
+        ASSERT_EQ(now.st_mtim.tv_sec, before.st_mtim.tv_sec);
+        ASSERT_EQ(now.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+        break;
+    }
     case Change::Replaced: {
         const QString replacement = path + ".new";
         ASSERT_TRUE(writeVersion(replacement, test.after, kFirstTime));
