@@ -213,6 +213,7 @@ private:
     Ui_MainWindow* ui = nullptr;
     UiContext* uiContext = nullptr;
     QString previewFileName;
+    QString previewTemplatePath; // the template of the preview's last rendering
     QNetworkAccessManager networkManager;
     QNetworkReply* updateCheckReply = nullptr;
     QNetworkReply* updateDownloadReply = nullptr;

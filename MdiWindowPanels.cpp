@@ -158,8 +158,11 @@ void MdiWindow::populateTemplateValues(int a_templateIndex)
     pageTemplate.ReadTemplateFile(templateFilePath(a_templateIndex).toUtf8().constData());
     if (ui->templateSelector->itemText(a_templateIndex) != QLatin1String(kDefaultTemplate))
         updateProjectSettingsOnWidgetChange();
-    else if (activeMdiChild())
-        updatePreview(); // no writer runs for the default, so nothing else refreshes it
+    // The choice reaches the block only where it names a template, and never
+    // for the default; the preview follows it all the same, but is not
+    // rendered again by a refill that left it as it is.
+    if (activeMdiChild() && selectedTemplatePath() != previewTemplatePath)
+        updatePreview();
 
     Point topLeft, bottomRight;
     pageTemplate.PageBounds(topLeft, bottomRight);
@@ -330,13 +333,9 @@ void MdiWindow::updateProjectSettingsOnWidgetChange()
     fields.comment = toBytes(ui->comments->toPlainText());
     const std::string document = toBytes(child->toPlainText());
     const std::string written = composeDocumentBlock(document, fields, toBytes(ui->templateSelector->currentText()));
-    // An unchanged text keeps the editor's undo history and modified state,
-    // but the preview still follows, as a replaced text would make it: the
-    // template choice may have changed without reaching the block.
-    if (written == document) {
-        updatePreview();
+    // An unchanged text keeps the editor's undo history and modified state.
+    if (written == document)
         return;
-    }
     child->setPlainText(fromBytes(written));
     child->document()->setModified(true);
     child->setWindowModified(true);

@@ -154,6 +154,7 @@ void MdiWindow::outputPDF(bool a_preview)
     const QString name = outputFileName();
     if (!child || name.isEmpty())
         return;
+    previewTemplatePath = selectedTemplatePath();
     const QString error = convertToPdf(child->toPlainText(), name, a_preview);
     if (!error.isEmpty())
         statusBar()->showMessage(error, 2000);

@@ -141,6 +141,8 @@ TEST_F(PreviewTest, ThePdfFollowsTheTemplateChoice)
         m_ui->templateSelector->setCurrentIndex(headed);
         ASSERT_TRUE(QTest::qWaitFor([&] { return pdfText(child->tmpFileName()).contains("Headedpaper"); }, kSettled));
         ASSERT_TRUE(waitIdle());
+        m_window->populateProjectDialogValues(); // as a click in the panel's lists does
+        EXPECT_FALSE(busy()) << "a refill that kept the template rendered the preview again";
         m_ui->templateSelector->setCurrentIndex(plain);
         ASSERT_TRUE(QTest::qWaitFor([&] { return !pdfText(child->tmpFileName()).contains("Headedpaper"); }, kSettled));
         ASSERT_TRUE(waitIdle());
