@@ -17,7 +17,6 @@
 namespace {
 
 const QRgb kRed = qRgb(255, 0, 0), kBlue = qRgb(0, 0, 255);
-const QRgb kBeneath = qRgb(0, 160, 0);
 
 struct Version {
     QRgb colour;
@@ -85,12 +84,8 @@ Conversion convert(const QString& a_path, const QString& a_name)
     testing::internal::CaptureStdout();
     {
         auto page = device.newPage();
-        page->setFillColor(0x00A000);
-        page->setPenColor(0x00A000);
-        page->drawRect(100, 100, 160, 160);
         float width = 0, height = 0;
-        page->imageSize(path.constData(), width, height);
-        page->drawImage(path.constData(), 100, 100, 160, 160);
+        drawOverRectangle(*page, path.constData(), width, height);
     }
     Conversion conversion;
     conversion.printed = testing::internal::GetCapturedStdout();
@@ -106,7 +101,8 @@ void expectShown(const Conversion& a_conversion, const Version& a_version, const
     if (a_version.damaged) {
         EXPECT_NE(a_conversion.printed.find(refused), std::string::npos) << a_when << ": " << a_conversion.printed;
         EXPECT_NE(a_conversion.printed.find("CRC error"), std::string::npos) << a_when << ": " << a_conversion.printed;
-        EXPECT_TRUE(nearColor(a_conversion.centre, kBeneath)) << a_when << std::hex << ": " << a_conversion.centre;
+        EXPECT_TRUE(nearColor(a_conversion.centre, kBeneathPicture))
+            << a_when << std::hex << ": " << a_conversion.centre;
     } else {
         EXPECT_EQ(a_conversion.printed.find("couldn't be loaded"), std::string::npos)
             << a_when << ": " << a_conversion.printed;
