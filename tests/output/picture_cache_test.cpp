@@ -2,6 +2,7 @@
 // file stays as it is: a file changed or replaced in between is read
 // again, and a remembered refusal is reported in every document naming it.
 #include "DocOutput.h"
+#include "DocPicture.h"
 #include "PdfProbe.h"
 #include "TestPictures.h"
 
@@ -123,6 +124,9 @@ TEST_P(PictureCacheTest, ALaterDocumentShowsTheFileAsItIsNow)
     ASSERT_EQ(versionBytes(test.before).size(), versionBytes(test.after).size());
     ASSERT_TRUE(writeVersion(path, test.before, kFirstTime));
     expectShown(convert(path, QString(test.name) + "-before"), test.before, path, "before");
+    const QByteArray pathBytes = QFile::encodeName(path);
+    std::string reason;
+    const std::shared_ptr<const DocPicture> first = readPicture(pathBytes.constData(), reason);
 
     struct stat before {};
     ASSERT_EQ(stat(QFile::encodeName(path).constData(), &before), 0);
@@ -160,6 +164,13 @@ TEST_P(PictureCacheTest, ALaterDocumentShowsTheFileAsItIsNow)
     EXPECT_EQ(after.st_size, before.st_size);
     if (test.change == Change::Replaced) {
         EXPECT_NE(after.st_ino, before.st_ino);
+    }
+    // The picture the conversion read is the one remembered, as long as
+    // the file stays as it was.
+    const std::shared_ptr<const DocPicture> now = readPicture(pathBytes.constData(), reason);
+    if (!test.before.damaged && !test.after.damaged) {
+        ASSERT_TRUE(first && now);
+        EXPECT_EQ(now == first, test.change == Change::None);
     }
     expectShown(convert(path, QString(test.name) + "-after"), test.after, path, "after");
 }
