@@ -162,15 +162,15 @@ void startReading(png_structp a_png, Decoding& a_decoding)
     png_set_keep_unknown_chunks(a_png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
 }
 
-bool withinLimit(png_structp a_png, png_infop a_info, Decoding& a_decoding, size_t a_maxPixels)
+bool withinLimit(png_structp a_png, png_infop a_info, Decoding& a_decoding)
 {
     a_decoding.width = png_get_image_width(a_png, a_info);
     a_decoding.height = png_get_image_height(a_png, a_info);
-    if (size_t(a_decoding.width) * a_decoding.height <= a_maxPixels)
+    if (size_t(a_decoding.width) * a_decoding.height <= kMaxPicturePixels)
         return true;
     std::snprintf(a_decoding.input.error, sizeof a_decoding.input.error,
                   "%u by %u pixels are more than the %zu a picture may have", unsigned(a_decoding.width),
-                  unsigned(a_decoding.height), a_maxPixels);
+                  unsigned(a_decoding.height), kMaxPicturePixels);
     return false;
 }
 
@@ -181,7 +181,7 @@ enum class Plain { Taken, Refused, Decode };
 // one row, to its end. Anything else, any damage included, is decoded.
 // The jump back passes only libpng's frames and the callbacks, and this
 // frame holds nothing to free.
-Plain readPlain(const PngReader& a_reader, Decoding& a_decoding, size_t a_maxPixels)
+Plain readPlain(const PngReader& a_reader, Decoding& a_decoding)
 {
     png_structp png = a_reader.png;
     png_infop info = a_reader.info;
@@ -189,7 +189,7 @@ Plain readPlain(const PngReader& a_reader, Decoding& a_decoding, size_t a_maxPix
         return Plain::Decode;
     startReading(png, a_decoding);
     png_read_info(png, info);
-    if (!withinLimit(png, info, a_decoding, a_maxPixels))
+    if (!withinLimit(png, info, a_decoding))
         return Plain::Refused;
     const int type = png_get_color_type(png, info);
     a_decoding.bitDepth = png_get_bit_depth(png, info);
@@ -287,7 +287,7 @@ bool packRow(Decoding& a_decoding, const png_byte* a_row, int a_channels)
 // below 8 bits become 8-bit samples, a tRNS entry an alpha channel and
 // 16-bit samples 8-bit ones; the passes of an interlaced picture are put
 // together, which takes all its rows at once.
-bool readDecoded(const PngReader& a_reader, Decoding& a_decoding, size_t a_maxPixels)
+bool readDecoded(const PngReader& a_reader, Decoding& a_decoding)
 {
     png_structp png = a_reader.png;
     png_infop info = a_reader.info;
@@ -295,7 +295,7 @@ bool readDecoded(const PngReader& a_reader, Decoding& a_decoding, size_t a_maxPi
         return false;
     startReading(png, a_decoding);
     png_read_info(png, info);
-    if (!withinLimit(png, info, a_decoding, a_maxPixels))
+    if (!withinLimit(png, info, a_decoding))
         return false;
     png_set_expand(png);
     png_set_scale_16(png);
@@ -319,19 +319,15 @@ bool readDecoded(const PngReader& a_reader, Decoding& a_decoding, size_t a_maxPi
         png_read_image(png, a_decoding.rows.get());
     }
     for (png_uint_32 y = 0; y < height; ++y) {
-        if (passes > 1) {
-            if (!packRow(a_decoding, a_decoding.rows[y], channels))
-                break;
-        } else {
-            png_read_row(png, a_decoding.pixels.get(), nullptr);
-            if (!packRow(a_decoding, a_decoding.pixels.get(), channels))
-                break;
+        png_bytep row = passes > 1 ? a_decoding.rows[y] : a_decoding.pixels.get();
+        if (passes == 1)
+            png_read_row(png, row, nullptr);
+        if (!packRow(a_decoding, row, channels)) {
+            std::snprintf(a_decoding.input.error, sizeof a_decoding.input.error, "its samples could not be compressed");
+            return false;
         }
-        if (y + 1 == height)
-            return true;
     }
-    std::snprintf(a_decoding.input.error, sizeof a_decoding.input.error, "its samples could not be compressed");
-    return false;
+    return true;
 }
 
 void takeShape(const Decoding& a_decoding, DocPicture& a_picture)
@@ -344,8 +340,7 @@ void takeShape(const Decoding& a_decoding, DocPicture& a_picture)
 
 enum class Outcome { Made, Refused, NoMemory };
 
-Outcome decodeBytes(const unsigned char* a_data, size_t a_size, DocPicture& a_picture, std::string& a_reason,
-                    size_t a_maxPixels)
+Outcome decodeBytes(const unsigned char* a_data, size_t a_size, DocPicture& a_picture, std::string& a_reason)
 {
     a_picture = DocPicture();
     if (!a_data || a_size < 8 || png_sig_cmp(a_data, 0, 8) != 0) {
@@ -360,7 +355,7 @@ Outcome decodeBytes(const unsigned char* a_data, size_t a_size, DocPicture& a_pi
                 a_reason = "libpng could not start";
                 return Outcome::NoMemory;
             }
-            const Plain taken = readPlain(reader, plain, a_maxPixels);
+            const Plain taken = readPlain(reader, plain);
             if (taken == Plain::Refused) {
                 a_reason = plain.input.error;
                 return Outcome::Refused;
@@ -379,7 +374,7 @@ Outcome decodeBytes(const unsigned char* a_data, size_t a_size, DocPicture& a_pi
             a_reason = "libpng could not start";
             return Outcome::NoMemory;
         }
-        if (!readDecoded(reader, decoded, a_maxPixels) || !decoded.samples.finish(a_picture.samples) ||
+        if (!readDecoded(reader, decoded) || !decoded.samples.finish(a_picture.samples) ||
             (decoded.masked && !decoded.alpha.finish(a_picture.mask))) {
             a_picture = DocPicture();
             a_reason = decoded.input.error[0] ? decoded.input.error : "its samples could not be compressed";
@@ -547,7 +542,7 @@ std::shared_ptr<const DocPicture> readPicture(const char* a_path, std::string& a
     if (!readWhole(file.get(), bytes, a_reason))
         return nullptr;
     auto picture = std::make_shared<DocPicture>();
-    const Outcome outcome = decodeBytes(bytes.data(), bytes.size(), *picture, a_reason, kMaxPicturePixels);
+    const Outcome outcome = decodeBytes(bytes.data(), bytes.size(), *picture, a_reason);
     if (outcome == Outcome::Made)
         a_reason.clear();
     else

@@ -34,8 +34,9 @@ constexpr size_t kMaxPicturePixels = size_t(1) << 26;
 // and interlace, checked whole; none, with the reason, when it cannot be
 // read or is no PNG or damaged. Only a regular file is a picture: a FIFO
 // or a device is refused without waiting on it. What a file gave is
-// remembered while the file stays as it is (device, inode, size and
-// modification time), so a later conversion does not read it again.
+// remembered while the file stays as it is (device, inode, size,
+// modification and change time), so a later conversion does not read it
+// again.
 std::shared_ptr<const DocPicture> readPicture(const char* a_path, std::string& a_reason);
 
 // The bytes the remembered pictures take at most.

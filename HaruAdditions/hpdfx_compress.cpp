@@ -1,4 +1,5 @@
-// Deflating a finished page's contents in place.
+// Deflating a finished page's contents in place, and streams that come
+// deflated written as they are.
 #include "hpdfx_compress.h"
 
 #include <hpdf_conf.h>
@@ -73,21 +74,26 @@ HPDF_STATUS HPDFX_Page_CompressContents(HPDF_Page page, int level)
     std::vector<HPDF_BYTE> packed;
     if (!deflateStream(contents->stream, level, packed))
         return HPDF_OK; // the library compresses it on save as usual
-    // A stream of one block of the packed size: the library's blocks are
-    // of a fixed size, and a document holds every page until it is saved.
-    HPDF_Stream exact = HPDF_MemStream_New(contents->mmgr, HPDF_UINT(packed.empty() ? 1 : packed.size()));
+    const HPDF_STATUS ret = HPDFX_Dict_SetFlateStream(contents, packed.data(), HPDF_UINT(packed.size()));
+    if (ret == HPDF_OK)
+        attr->stream = contents->stream;
+    return ret;
+}
+
+HPDF_STATUS HPDFX_Dict_SetFlateStream(HPDF_Dict dict, const HPDF_BYTE* data, HPDF_UINT size)
+{
+    HPDF_Stream exact = HPDF_MemStream_New(dict->mmgr, size ? size : 1);
     if (!exact)
-        return HPDF_Error_GetCode(contents->error);
-    HPDF_STATUS ret = HPDF_Stream_Write(exact, packed.data(), HPDF_UINT(packed.size()));
+        return HPDF_Error_GetCode(dict->error);
+    const HPDF_STATUS ret = size ? HPDF_Stream_Write(exact, data, size) : HPDF_OK;
     if (ret != HPDF_OK) {
         HPDF_Stream_Free(exact);
         return ret;
     }
-    HPDF_Stream_Free(contents->stream);
-    contents->stream = exact;
-    attr->stream = exact;
-    contents->filter &= ~HPDF_UINT(HPDF_STREAM_FILTER_FLATE_DECODE);
-    contents->write_fn = writeFlateFilter;
+    HPDF_Stream_Free(dict->stream);
+    dict->stream = exact;
+    dict->filter &= ~HPDF_UINT(HPDF_STREAM_FILTER_FLATE_DECODE);
+    dict->write_fn = writeFlateFilter;
     return HPDF_OK;
 }
 

@@ -18,6 +18,12 @@ extern "C" {
  * not to be compressed is left alone. */
 HPDF_STATUS HPDFX_Page_CompressContents(HPDF_Page page, int level);
 
+/* Replaces the dictionary's stream by one block holding a zlib stream that
+ * is written as given with the FlateDecode filter, never compressed again:
+ * the library's blocks are small, and a document holds every stream until
+ * it is saved. */
+HPDF_STATUS HPDFX_Dict_SetFlateStream(HPDF_Dict dict, const HPDF_BYTE* data, HPDF_UINT size);
+
 #ifdef __cplusplus
 }
 #endif

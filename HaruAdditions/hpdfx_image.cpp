@@ -1,19 +1,13 @@
 // Image XObjects made from compressed samples, built as the library builds
 // its raw images but with a stream it writes unchanged.
 #include "hpdfx_image.h"
+#include "hpdfx_compress.h"
 
 #include <hpdf_conf.h>
 #include <hpdf_doc.h>
 #include <hpdf_objects.h>
-#include <hpdf_streams.h>
 
 namespace {
-
-// The library writes a Filter entry only for streams it filters itself.
-HPDF_STATUS writeFlateFilter(HPDF_Dict, HPDF_Stream a_stream)
-{
-    return HPDF_Stream_WriteStr(a_stream, "/Filter /FlateDecode\012");
-}
 
 HPDF_STATUS addColorSpace(HPDF_Dict a_image, const HPDFX_FlateImage& a_from)
 {
@@ -50,25 +44,6 @@ HPDF_STATUS addPredictor(HPDF_Dict a_image, const HPDFX_FlateImage& a_from)
     if (ret == HPDF_OK)
         ret = HPDF_Dict_AddNumber(parameters, "Columns", HPDF_INT32(a_from.width));
     return ret;
-}
-
-// The stream replaced by one block of the data's size: the library's
-// blocks are small, and a document holds its pictures until it is saved.
-HPDF_STATUS setStream(HPDF_Dict a_image, const HPDFX_FlateImage& a_from)
-{
-    HPDF_Stream exact = HPDF_MemStream_New(a_image->mmgr, a_from.size ? a_from.size : 1);
-    if (!exact)
-        return HPDF_Error_GetCode(a_image->error);
-    const HPDF_STATUS ret = a_from.size ? HPDF_Stream_Write(exact, a_from.data, a_from.size) : HPDF_OK;
-    if (ret != HPDF_OK) {
-        HPDF_Stream_Free(exact);
-        return ret;
-    }
-    HPDF_Stream_Free(a_image->stream);
-    a_image->stream = exact;
-    a_image->filter = HPDF_STREAM_FILTER_NONE;
-    a_image->write_fn = writeFlateFilter;
-    return HPDF_OK;
 }
 
 bool valid(const HPDFX_FlateImage* a_image)
@@ -115,7 +90,7 @@ HPDF_Image HPDFX_LoadFlateImage(HPDF_Doc pdf, const HPDFX_FlateImage* image)
         if (ret == HPDF_OK && image->predicted)
             ret = addPredictor(dict, *image);
         if (ret == HPDF_OK)
-            ret = setStream(dict, *image);
+            ret = HPDFX_Dict_SetFlateStream(dict, image->data, image->size);
     }
     if (ret != HPDF_OK) {
         // The dictionary belongs to the cross-reference table, which frees it.

@@ -2,6 +2,7 @@
 // file stays as it is: a file changed or replaced in between is read
 // again, and a remembered refusal is reported in every document naming it.
 #include "DocOutput.h"
+#include "DocPicture.h"
 #include "PdfProbe.h"
 #include "TestPictures.h"
 
@@ -17,7 +18,6 @@
 namespace {
 
 const QRgb kRed = qRgb(255, 0, 0), kBlue = qRgb(0, 0, 255);
-const QRgb kBeneath = qRgb(0, 160, 0);
 
 struct Version {
     QRgb colour;
@@ -85,12 +85,8 @@ Conversion convert(const QString& a_path, const QString& a_name)
     testing::internal::CaptureStdout();
     {
         auto page = device.newPage();
-        page->setFillColor(0x00A000);
-        page->setPenColor(0x00A000);
-        page->drawRect(100, 100, 160, 160);
         float width = 0, height = 0;
-        page->imageSize(path.constData(), width, height);
-        page->drawImage(path.constData(), 100, 100, 160, 160);
+        drawOverRectangle(*page, path.constData(), width, height);
     }
     Conversion conversion;
     conversion.printed = testing::internal::GetCapturedStdout();
@@ -106,7 +102,8 @@ void expectShown(const Conversion& a_conversion, const Version& a_version, const
     if (a_version.damaged) {
         EXPECT_NE(a_conversion.printed.find(refused), std::string::npos) << a_when << ": " << a_conversion.printed;
         EXPECT_NE(a_conversion.printed.find("CRC error"), std::string::npos) << a_when << ": " << a_conversion.printed;
-        EXPECT_TRUE(nearColor(a_conversion.centre, kBeneath)) << a_when << std::hex << ": " << a_conversion.centre;
+        EXPECT_TRUE(nearColor(a_conversion.centre, kBeneathPicture))
+            << a_when << std::hex << ": " << a_conversion.centre;
     } else {
         EXPECT_EQ(a_conversion.printed.find("couldn't be loaded"), std::string::npos)
             << a_when << ": " << a_conversion.printed;
@@ -127,6 +124,9 @@ TEST_P(PictureCacheTest, ALaterDocumentShowsTheFileAsItIsNow)
     ASSERT_EQ(versionBytes(test.before).size(), versionBytes(test.after).size());
     ASSERT_TRUE(writeVersion(path, test.before, kFirstTime));
     expectShown(convert(path, QString(test.name) + "-before"), test.before, path, "before");
+    const QByteArray pathBytes = QFile::encodeName(path);
+    std::string reason;
+    const std::shared_ptr<const DocPicture> first = readPicture(pathBytes.constData(), reason);
 
     struct stat before {};
     ASSERT_EQ(stat(QFile::encodeName(path).constData(), &before), 0);
@@ -164,6 +164,13 @@ TEST_P(PictureCacheTest, ALaterDocumentShowsTheFileAsItIsNow)
     EXPECT_EQ(after.st_size, before.st_size);
     if (test.change == Change::Replaced) {
         EXPECT_NE(after.st_ino, before.st_ino);
+    }
+    // The picture the conversion read is the one remembered, as long as
+    // the file stays as it was.
+    const std::shared_ptr<const DocPicture> now = readPicture(pathBytes.constData(), reason);
+    if (!test.before.damaged && !test.after.damaged) {
+        ASSERT_TRUE(first && now);
+        EXPECT_EQ(now == first, test.change == Change::None);
     }
     expectShown(convert(path, QString(test.name) + "-after"), test.after, path, "after");
 }

@@ -26,8 +26,6 @@ struct PictureCase {
 
 const QRgb kRed = qRgb(255, 0, 0), kBlue = qRgb(0, 0, 255), kYellow = qRgb(255, 255, 0);
 const QRgb kWhite = qRgb(255, 255, 255), kBlack = qRgb(0, 0, 0), kGrey = qRgb(128, 128, 128);
-// What a transparent pixel must show: the rectangle drawn beneath the picture.
-const QRgb kBeneath = qRgb(0, 160, 0);
 
 const PngKind kRgb{PNG_COLOR_TYPE_RGB, 8};
 const Quadrants kOpaque{kRed, kBlue, kYellow, kWhite};
@@ -137,8 +135,8 @@ QRgb shown(const PictureCase& a_case, QRgb a_color)
     auto mix = [&](int a_picture, int a_beneath) { return (a_picture * alpha + a_beneath * (255 - alpha)) / 255; };
     if (grey(a_case))
         a_color = qRgba(qRed(a_color), qRed(a_color), qRed(a_color), alpha);
-    return qRgb(mix(qRed(a_color), qRed(kBeneath)), mix(qGreen(a_color), qGreen(kBeneath)),
-                mix(qBlue(a_color), qBlue(kBeneath)));
+    return qRgb(mix(qRed(a_color), qRed(kBeneathPicture)), mix(qGreen(a_color), qGreen(kBeneathPicture)),
+                mix(qBlue(a_color), qBlue(kBeneathPicture)));
 }
 
 // The dictionaries of the file's image objects, from the qdf form or as
@@ -173,11 +171,7 @@ TEST_P(PictureTest, DrawnOrReportedAndTheDocumentIsSaved)
     testing::internal::CaptureStdout();
     {
         auto page = device.newPage();
-        page->setFillColor(0x00A000);
-        page->setPenColor(0x00A000);
-        page->drawRect(100, 100, 160, 160);
-        sized = page->imageSize(pathBytes.constData(), width, height);
-        page->drawImage(pathBytes.constData(), 100, 100, 160, 160);
+        sized = drawOverRectangle(*page, pathBytes.constData(), width, height);
         page->setFillColor(0);
         page->drawText(100, 400, "After");
     }

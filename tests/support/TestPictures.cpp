@@ -1,4 +1,5 @@
 #include "TestPictures.h"
+#include "DocOutput.h"
 
 #include <QFile>
 #include <algorithm>
@@ -180,4 +181,14 @@ bool writeBytes(const QString& a_path, const std::vector<unsigned char>& a_bytes
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
            file.write(reinterpret_cast<const char*>(a_bytes.data()), qint64(a_bytes.size())) ==
                qint64(a_bytes.size());
+}
+
+bool drawOverRectangle(DocOutputPage& a_page, const char* a_path, float& a_width, float& a_height)
+{
+    a_page.setFillColor(kBeneathPicture & 0xFFFFFF);
+    a_page.setPenColor(kBeneathPicture & 0xFFFFFF);
+    a_page.drawRect(100, 100, 160, 160);
+    const bool sized = a_page.imageSize(a_path, a_width, a_height);
+    a_page.drawImage(a_path, 100, 100, 160, 160);
+    return sized;
 }

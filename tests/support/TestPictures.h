@@ -1,7 +1,8 @@
 #pragma once
 
 // PNG files written with libpng for the picture tests, in every kind the
-// format has, and the chunk surgery that damages them.
+// format has, the chunk surgery that damages them, and the page they are
+// drawn on.
 
 #include <QColor>
 #include <QString>
@@ -38,3 +39,13 @@ size_t pngChunkLength(const std::vector<unsigned char>& a_png, size_t a_offset);
 void mendPngChunk(std::vector<unsigned char>& a_png, size_t a_offset);
 
 bool writeBytes(const QString& a_path, const std::vector<unsigned char>& a_bytes);
+
+class DocOutputPage;
+
+// What a transparent pixel shows: the rectangle drawn beneath the picture.
+const QRgb kBeneathPicture = qRgb(0, 160, 0);
+
+// Draws the picture 160 points square at (100, 100) over a rectangle of
+// kBeneathPicture, measuring it first as the layout does; true when its
+// size was read into a_width and a_height.
+bool drawOverRectangle(DocOutputPage& a_page, const char* a_path, float& a_width, float& a_height);
