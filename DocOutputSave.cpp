@@ -14,6 +14,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace {
@@ -310,6 +311,14 @@ bool writeOver(HPDF_Doc a_pdf, const std::string& a_path, bool a_follow, SaveFai
     return finish(file, a_failure);
 }
 
+// Access lists and other extended attributes belong to the file itself: a
+// new file in its place would not carry them, and would lose whom an access
+// list lets in.
+bool hasExtendedAttributes(const std::string& a_path)
+{
+    return ::llistxattr(a_path.c_str(), nullptr, 0) > 0;
+}
+
 enum class Renamed { Done, Failed, Refused };
 
 // Writes a new file beside the target and renames it over the target. An
@@ -361,9 +370,11 @@ bool writeReplacing(HPDF_Doc a_pdf, const char* a_path, SaveFailure& a_failure)
     if (target.exists && ::faccessat(AT_FDCWD, target.path.c_str(), W_OK, AT_EACCESS) != 0)
         return failWith(a_failure, HPDF_FILE_OPEN_ERROR, "opening");
     // A new file takes the place of the old one only when it can be the same
-    // to everyone: the user's own file with one name. Any other is written
-    // over, which keeps its owner, group and other names.
-    if (!target.exists || (target.info.st_nlink == 1 && target.info.st_uid == ::geteuid())) {
+    // to everyone: the user's own file with one name and no access list. Any
+    // other is written over, which keeps its owner, group, other names and
+    // attributes.
+    if (!target.exists || (target.info.st_nlink == 1 && target.info.st_uid == ::geteuid() &&
+                           !hasExtendedAttributes(target.path))) {
         switch (writeRenaming(a_pdf, target, a_failure)) {
         case Renamed::Done:
             return true;

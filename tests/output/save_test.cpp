@@ -24,6 +24,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace {
@@ -313,6 +314,31 @@ ChildSave saveInChild(DocOutputDevice& a_device, const std::string& a_target, bo
 const uid_t kOwner = 1001; // the file's owner, another user than the saver
 const gid_t kGroup = 1234; // the group the file is shared in
 
+// An access list in the system's stored form that lets kOwner write the file
+// too: the owner, kOwner and the mask may read and write, the group may read.
+QByteArray accessList()
+{
+    const struct {
+        uint16_t tag, permissions;
+        uint32_t id;
+    } entries[] = {{0x01, 6, ~0u}, {0x02, 6, kOwner}, {0x04, 4, ~0u}, {0x10, 6, ~0u}, {0x20, 0, ~0u}};
+    const uint32_t version = 2;
+    QByteArray list(reinterpret_cast<const char*>(&version), sizeof version);
+    for (const auto& entry : entries) {
+        list.append(reinterpret_cast<const char*>(&entry.tag), sizeof entry.tag);
+        list.append(reinterpret_cast<const char*>(&entry.permissions), sizeof entry.permissions);
+        list.append(reinterpret_cast<const char*>(&entry.id), sizeof entry.id);
+    }
+    return list;
+}
+
+QByteArray accessListOf(const std::string& a_path)
+{
+    char list[256];
+    const ssize_t size = getxattr(a_path.c_str(), "system.posix_acl_access", list, sizeof list);
+    return size > 0 ? QByteArray(list, int(size)) : QByteArray();
+}
+
 // The files of one case, made in its own folder.
 struct Scene {
     std::string folder;
@@ -531,6 +557,23 @@ TEST_F(PdfSave, EachKindOfTargetIsSavedOrRefusedAsItMustBe)
              EXPECT_TRUE(a.read("second-name.pdf") == a.earlier);
              EXPECT_EQ(a.info("report.pdf").st_nlink, 2u);
              EXPECT_EQ(a.entries(), (QStringList{"report.pdf", "second-name.pdf"}));
+         }},
+        {"the user's own PDF with an access list", false, false, {},
+         [](const Scene& a) {
+             a.write("report.pdf", a.earlier);
+             const QByteArray list = accessList();
+             EXPECT_EQ(setxattr(a.at("report.pdf").c_str(), "system.posix_acl_access", list.constData(),
+                                size_t(list.size()), 0),
+                       0)
+                 << std::strerror(errno);
+             return a.at("report.pdf");
+         },
+         false, nullptr,
+         [](const Scene& a, const ChildSave&) {
+             EXPECT_TRUE(accessListOf(a.at("report.pdf")) == accessList()) << "the access list was lost";
+             EXPECT_EQ(a.info("report.pdf").st_mode & 07777, 0660u);
+             EXPECT_TRUE(a.read("report.pdf") == a.later);
+             EXPECT_EQ(a.entries(), QStringList{"report.pdf"});
          }},
         {"an in-place write of a shorter PDF", false, false, {},
          [](const Scene& a) {
