@@ -283,11 +283,14 @@ bool reserve(int a_fd, off_t a_size, off_t a_earlierSize, SaveFailure& a_failure
 // every name. A target that is no regular file (a device, a pipe) is opened
 // without waiting and written as it comes; a regular file gets its new size
 // reserved first and loses the earlier file's tail. a_follow is false for a
-// path whose links were followed already.
+// path whose links were followed already. O_CREAT, as in the library's own
+// open, lets the system refuse another user's file or pipe in a sticky
+// folder where its setting says so (fs.protected_regular, protected_fifos).
 bool writeOver(HPDF_Doc a_pdf, const std::string& a_path, bool a_follow, SaveFailure& a_failure)
 {
     FileDescriptor file(::open(a_path.c_str(),
-                               O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (a_follow ? 0 : O_NOFOLLOW)));
+                               O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (a_follow ? 0 : O_NOFOLLOW),
+                               0666));
     if (!file.isOpen()) {
         if (errno == ENXIO)
             return failWith(a_failure, HPDF_FILE_OPEN_ERROR, "opening a pipe with no reader");

@@ -14,6 +14,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -410,6 +411,13 @@ TEST_F(PdfSave, EachKindOfTargetIsSavedOrRefusedAsItMustBe)
     const uid_t other = OtherUser::uid();
     // Other users must reach each case's folder.
     ASSERT_EQ(chmod(QFile::encodeName(m_dir.path()).constData(), 0711), 0);
+    // Where the system keeps users from writing each other's files in sticky
+    // folders it refuses the save, as it refused the library's own open.
+    const bool stickyFilesProtected = [] {
+        int level = 0;
+        std::ifstream("/proc/sys/fs/protected_regular") >> level;
+        return level > 0;
+    }();
 
     // The user's own PDF, shared with a group: renamed over with the group
     // set back where the user is in it, else written over.
@@ -462,12 +470,12 @@ TEST_F(PdfSave, EachKindOfTargetIsSavedOrRefusedAsItMustBe)
              EXPECT_EQ(chmod(a.at("report.pdf").c_str(), 0666), 0);
              return a.at("report.pdf");
          },
-         false, nullptr,
-         [](const Scene& a, const ChildSave&) {
+         false, stickyFilesProtected ? "opening: Permission denied" : nullptr,
+         [stickyFilesProtected](const Scene& a, const ChildSave&) {
              const struct stat info = a.info("report.pdf");
              EXPECT_EQ(info.st_uid, kOwner);
              EXPECT_EQ(info.st_mode & 07777, 0666u);
-             EXPECT_TRUE(a.read("report.pdf") == a.later);
+             EXPECT_TRUE(a.read("report.pdf") == (stickyFilesProtected ? a.earlier : a.later));
              EXPECT_EQ(a.entries(), QStringList{"report.pdf"});
          }},
         {"a link another user planted in a sticky shared folder", true, true, {},
