@@ -38,6 +38,12 @@ protected:
         QFile file(a_path);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
+    // False when the file cannot be made or written whole.
+    static bool write(const QString& a_path, const QByteArray& a_bytes)
+    {
+        QFile file(a_path);
+        return file.open(QIODevice::WriteOnly) && file.write(a_bytes) == a_bytes.size();
+    }
     QStringList entries() const
     {
         return QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
@@ -128,9 +134,7 @@ TEST_F(PdfSave, TheSavedFileHasTheModeOfTheFileItReplaces)
     for (const auto& c : cases) {
         const QString target = path(c.name);
         if (c.earlierMode >= 0) {
-            QFile file(target);
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-            file.close();
+            ASSERT_TRUE(write(target, QByteArray()));
             ASSERT_EQ(chmod(QFile::encodeName(target).constData(), mode_t(c.earlierMode)), 0);
         }
         EXPECT_EQ(save(*device, target), HPDF_OK) << c.name;
@@ -142,10 +146,7 @@ TEST_F(PdfSave, TheSavedFileHasTheModeOfTheFileItReplaces)
 TEST_F(PdfSave, ALinkAtThePathStaysALinkToTheNewPdf)
 {
     ASSERT_TRUE(QDir(m_dir.path()).mkdir("real"));
-    QFile earlier(path("real/out.pdf"));
-    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
-    earlier.write("earlier");
-    earlier.close();
+    ASSERT_TRUE(write(path("real/out.pdf"), "earlier"));
     ASSERT_EQ(symlink("real/out.pdf", QFile::encodeName(path("link.pdf")).constData()), 0);
 
     ASSERT_EQ(save(*document(1, "text"), path("link.pdf")), HPDF_OK);
@@ -187,10 +188,7 @@ TEST_F(PdfSave, ALinkToAFileNotMadeYetMakesItAndStaysALink)
 TEST_F(PdfSave, APathThroughFolderLinksReachesTheFileTheSystemWouldOpen)
 {
     ASSERT_TRUE(QDir(m_dir.path()).mkpath("real/sub"));
-    QFile earlier(path("real/out.pdf"));
-    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
-    earlier.write("earlier");
-    earlier.close();
+    ASSERT_TRUE(write(path("real/out.pdf"), "earlier"));
     ASSERT_EQ(symlink("real/sub", QFile::encodeName(path("via")).constData()), 0);
     ASSERT_EQ(symlink("../out.pdf", QFile::encodeName(path("real/sub/up.pdf")).constData()), 0);
 
@@ -214,10 +212,7 @@ TEST_F(PdfSave, APdfTheUserMayNotWriteIsRefusedAndKept)
 {
     ASSERT_TRUE(QDir(m_dir.path()).mkdir("mine"));
     const QString target = path("mine/out.pdf");
-    QFile earlier(target);
-    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
-    earlier.write("earlier");
-    earlier.close();
+    ASSERT_TRUE(write(target, "earlier"));
     const QByteArray folder = QFile::encodeName(path("mine"));
     const QByteArray file = QFile::encodeName(target);
     ASSERT_EQ(chmod(file.constData(), 0444), 0);
