@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -577,6 +578,17 @@ TEST_F(PdfSave, EachKindOfTargetIsSavedOrRefusedAsItMustBe)
              EXPECT_EQ(a.info("report.pdf").st_mode & 07777, 0660u);
              EXPECT_TRUE(a.read("report.pdf") == a.later);
              EXPECT_EQ(a.entries(), QStringList{"report.pdf"});
+         }},
+        {"a new PDF with a name as long as a folder takes", false, false, {},
+         [](const Scene& a) {
+             // No room for a suffix: the file is made under a name of its own beside it.
+             return a.at((std::string(NAME_MAX - 4, 'n') + ".pdf").c_str());
+         },
+         false, nullptr,
+         [](const Scene& a, const ChildSave&) {
+             const std::string name = std::string(NAME_MAX - 4, 'n') + ".pdf";
+             EXPECT_TRUE(a.read(name.c_str()) == a.later);
+             EXPECT_EQ(a.entries(), QStringList{QString::fromStdString(name)});
          }},
         {"an in-place write of a shorter PDF", false, false, {},
          [](const Scene& a) {
