@@ -5,9 +5,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -239,24 +238,21 @@ std::string temporaryPattern(const std::string& a_target)
     return (slash == std::string::npos ? std::string(".") : a_target.substr(0, slash + 1)) + ".pdf-XXXXXX";
 }
 
-// The mode a file made by a plain open would get. The mask is read from
-// the process's status, since setting it to learn it would touch files that
-// other threads make meanwhile.
-mode_t newFileMode()
+// Makes a file of a name no file there has, the pattern's last six letters
+// chosen anew. The system gives it a_mode as it gives any file made there:
+// under the umask, or under the folder's default access list.
+int makeUnique(std::string& a_pattern, mode_t a_mode)
 {
-    mode_t mask = 022;
-    if (std::FILE* status = std::fopen("/proc/self/status", "re")) {
-        char line[256];
-        unsigned value = 0;
-        while (std::fgets(line, sizeof line, status)) {
-            if (std::sscanf(line, "Umask: %o", &value) == 1) {
-                mask = mode_t(value);
-                break;
-            }
-        }
-        std::fclose(status);
+    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    std::random_device random;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        for (size_t i = a_pattern.size() - 6; i < a_pattern.size(); ++i)
+            a_pattern[i] = kLetters[random() % (sizeof kLetters - 1)];
+        const int fd = ::open(a_pattern.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, a_mode);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
     }
-    return 0666 & ~mask & 0777;
+    return -1;
 }
 
 // Reserves the new size before the first byte changes, so that a full disk
@@ -326,12 +322,15 @@ enum class Renamed { Done, Failed, Refused };
 
 // Writes a new file beside the target and renames it over the target. An
 // existing target that the new file cannot take the place of (its group
-// cannot be set back, no file can be made in the folder, the rename is not
-// allowed) gives Refused, with no temporary left.
+// cannot be set back, the folder gives new files an access list, no file can
+// be made in the folder, the rename is not allowed) gives Refused, with no
+// temporary left.
 Renamed writeRenaming(HPDF_Doc a_pdf, const Target& a_target, SaveFailure& a_failure)
 {
     std::string name = temporaryPattern(a_target.path);
-    FileDescriptor file(::mkostemp(&name[0], O_CLOEXEC));
+    // A new PDF is made as a plain open makes it; one that replaces a file is
+    // private until it has that file's mode.
+    FileDescriptor file(makeUnique(name, a_target.exists ? 0600 : 0666));
     if (!file.isOpen()) {
         if (a_target.exists)
             return Renamed::Refused;
@@ -341,16 +340,15 @@ Renamed writeRenaming(HPDF_Doc a_pdf, const Target& a_target, SaveFailure& a_fai
     Temporary temporary(name);
     if (a_target.exists) {
         // The folder may give new files another group (a set-group-ID
-        // folder); the group is set back before the mode, as a change of
-        // group drops the set-group-ID bit.
+        // folder) or an access list the replaced file did not have. The
+        // group is set back before the mode, as a change of group drops the
+        // set-group-ID bit.
         struct stat made;
-        if (::fstat(file.get(), &made) != 0 ||
+        if (::fstat(file.get(), &made) != 0 || ::flistxattr(file.get(), nullptr, 0) > 0 ||
             (made.st_gid != a_target.info.st_gid && ::fchown(file.get(), uid_t(-1), a_target.info.st_gid) != 0))
             return Renamed::Refused;
+        (void)::fchmod(file.get(), a_target.info.st_mode & 07777);
     }
-    // mkostemp makes the file for its owner only; the PDF keeps the mode of
-    // the file it replaces, or gets the one a new file gets.
-    (void)::fchmod(file.get(), a_target.exists ? (a_target.info.st_mode & 07777) : newFileMode());
     if (!copyStream(a_pdf, file.get(), a_failure) || !finish(file, a_failure))
         return Renamed::Failed;
     if (temporary.placeAt(a_target.path, a_failure))

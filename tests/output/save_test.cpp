@@ -311,14 +311,21 @@ ChildSave saveInChild(DocOutputDevice& a_device, const std::string& a_target, bo
 const uid_t kOwner = 1001; // the file's owner, another user than the saver
 const gid_t kGroup = 1234; // the group the file is shared in
 
-// An access list in the system's stored form that lets kOwner write the file
-// too: the owner, kOwner and the mask may read and write, the group may read.
-QByteArray accessList()
+// An access list in the system's stored form that lets one more user (the
+// file's, kOwner) or group (the folder's, kGroup) write too: the owner, that
+// one and the mask may read and write, the owning group may read.
+QByteArray accessList(bool a_forGroup = false)
 {
-    const struct {
+    struct Entry {
         uint16_t tag, permissions;
         uint32_t id;
-    } entries[] = {{0x01, 6, ~0u}, {0x02, 6, kOwner}, {0x04, 4, ~0u}, {0x10, 6, ~0u}, {0x20, 0, ~0u}};
+    };
+    // In the order of their tags, as the system takes them.
+    const Entry entries[] = {{0x01, 6, ~0u},
+                             a_forGroup ? Entry{0x04, 4, ~0u} : Entry{0x02, 6, kOwner},
+                             a_forGroup ? Entry{0x08, 6, kGroup} : Entry{0x04, 4, ~0u},
+                             {0x10, 6, ~0u},
+                             {0x20, 0, ~0u}};
     const uint32_t version = 2;
     QByteArray list(reinterpret_cast<const char*>(&version), sizeof version);
     for (const auto& entry : entries) {
@@ -334,6 +341,14 @@ QByteArray accessListOf(const std::string& a_path)
     char list[256];
     const ssize_t size = getxattr(a_path.c_str(), "system.posix_acl_access", list, sizeof list);
     return size > 0 ? QByteArray(list, int(size)) : QByteArray();
+}
+
+// A group's folder whose access list gives new files to kGroup and to no one else.
+void giveDefaultAccessList(const std::string& a_folder)
+{
+    const QByteArray list = accessList(true);
+    EXPECT_EQ(setxattr(a_folder.c_str(), "system.posix_acl_default", list.constData(), size_t(list.size()), 0), 0)
+        << std::strerror(errno);
 }
 
 // The files of one case, made in its own folder.
@@ -589,6 +604,37 @@ TEST_F(PdfSave, EachKindOfTargetIsSavedOrRefusedAsItMustBe)
              const std::string name = std::string(NAME_MAX - 4, 'n') + ".pdf";
              EXPECT_TRUE(a.read(name.c_str()) == a.later);
              EXPECT_EQ(a.entries(), QStringList{QString::fromStdString(name)});
+         }},
+        {"a new PDF in a folder with a default access list", false, false, {},
+         [](const Scene& a) {
+             giveDefaultAccessList(a.folder);
+             return a.at("report.pdf");
+         },
+         false, nullptr,
+         [](const Scene& a, const ChildSave&) {
+             // What the system gives a file made there with a plain open.
+             const int made = open(a.at("plain.pdf").c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+             EXPECT_GE(made, 0);
+             close(made);
+             EXPECT_FALSE(accessListOf(a.at("plain.pdf")).isEmpty());
+             EXPECT_TRUE(accessListOf(a.at("report.pdf")) == accessListOf(a.at("plain.pdf")));
+             EXPECT_EQ(a.info("report.pdf").st_mode & 07777, a.info("plain.pdf").st_mode & 07777);
+             EXPECT_TRUE(a.read("report.pdf") == a.later);
+             EXPECT_EQ(a.entries(), (QStringList{"plain.pdf", "report.pdf"}));
+         }},
+        {"the user's own PDF made before its folder got a default access list", false, false, {},
+         [](const Scene& a) {
+             a.write("report.pdf", a.earlier);
+             EXPECT_EQ(chmod(a.at("report.pdf").c_str(), 0640), 0);
+             giveDefaultAccessList(a.folder);
+             return a.at("report.pdf");
+         },
+         false, nullptr,
+         [](const Scene& a, const ChildSave&) {
+             EXPECT_TRUE(accessListOf(a.at("report.pdf")).isEmpty()) << "the folder's list gave kGroup access";
+             EXPECT_EQ(a.info("report.pdf").st_mode & 07777, 0640u);
+             EXPECT_TRUE(a.read("report.pdf") == a.later);
+             EXPECT_EQ(a.entries(), QStringList{"report.pdf"});
          }},
         {"an in-place write of a shorter PDF", false, false, {},
          [](const Scene& a) {
