@@ -323,8 +323,8 @@ enum class Renamed { Done, Failed, Refused };
 // Writes a new file beside the target and renames it over the target. An
 // existing target that the new file cannot take the place of (its group
 // cannot be set back, the folder gives new files an access list, no file can
-// be made in the folder, the rename is not allowed) gives Refused, with no
-// temporary left.
+// be made in the folder or the disk has no room for it, the rename is not
+// allowed) gives Refused, with no temporary left.
 Renamed writeRenaming(HPDF_Doc a_pdf, const Target& a_target, SaveFailure& a_failure)
 {
     std::string name = temporaryPattern(a_target.path);
@@ -349,8 +349,12 @@ Renamed writeRenaming(HPDF_Doc a_pdf, const Target& a_target, SaveFailure& a_fai
             return Renamed::Refused;
         (void)::fchmod(file.get(), a_target.info.st_mode & 07777);
     }
-    if (!copyStream(a_pdf, file.get(), a_failure) || !finish(file, a_failure))
-        return Renamed::Failed;
+    if (!copyStream(a_pdf, file.get(), a_failure) || !finish(file, a_failure)) {
+        // Written over in place, the PDF needs room only beyond the earlier
+        // file's size, as the library's own write did.
+        const bool noRoom = a_failure.error == ENOSPC || a_failure.error == EDQUOT;
+        return a_target.exists && noRoom ? Renamed::Refused : Renamed::Failed;
+    }
     if (temporary.placeAt(a_target.path, a_failure))
         return Renamed::Done;
     return a_target.exists ? Renamed::Refused : Renamed::Failed;

@@ -23,6 +23,8 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -232,6 +234,67 @@ TEST_F(PdfSave, APdfTheUserMayNotWriteIsRefusedAndKept)
     EXPECT_EQ(bytes(target), QByteArray("earlier"));
     EXPECT_EQ(modeOf(target), mode_t(0444));
     EXPECT_EQ(QDir(path("mine")).entryList(QDir::Files | QDir::Hidden), QStringList{"out.pdf"});
+}
+
+// Only in a forked child: gives it mounts of its own, through a namespace of
+// its own user (itself as root there) where it is not root.
+bool ownMountView()
+{
+    if (unshare(CLONE_NEWNS) == 0)
+        return true;
+    const auto put = [](const char* a_file, const std::string& a_text) {
+        std::ofstream file(a_file);
+        return bool(file << a_text << std::flush);
+    };
+    const std::string users = "0 " + std::to_string(getuid()) + " 1";
+    const std::string groups = "0 " + std::to_string(getgid()) + " 1";
+    return unshare(CLONE_NEWUSER | CLONE_NEWNS) == 0 && put("/proc/self/setgroups", "deny") &&
+           put("/proc/self/uid_map", users) && put("/proc/self/gid_map", groups);
+}
+
+// Written over in place, a PDF needs no more room than the earlier one took.
+// The full disk is a small file system, filled up, in a child's own view of
+// the mounts.
+TEST_F(PdfSave, AFullDiskTakesAPdfThatFitsInThePlaceOfTheEarlier)
+{
+    auto later = document(60, "later");
+    const HPDF_UINT32 size = savedSize(*later);
+    const std::string folder = QFile::encodeName(path("full")).toStdString();
+    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+    const std::string target = folder + "/report.pdf";
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        if (!ownMountView() || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            mount("none", folder.c_str(), "tmpfs", 0, "size=1m") != 0)
+            _exit(2);
+        const QByteArray earlier(int(size) * 2, 'x');
+        if (!write(QString::fromStdString(target), earlier))
+            _exit(3);
+        QFile filler(QString::fromStdString(folder + "/filler"));
+        const QByteArray block(4096, 'f');
+        if (!filler.open(QIODevice::WriteOnly))
+            _exit(3);
+        while (filler.write(block) == block.size() && filler.flush()) {
+        }
+        filler.close();
+        if (later->finalize(target.c_str()) != HPDF_OK)
+            _exit(bytes(QString::fromStdString(target)) == earlier ? 1 : 4);
+        QByteArray saved = bytes(QString::fromStdString(target));
+        _exit(saved.size() == int(size) && saved.startsWith("%PDF-") && saved.trimmed().endsWith("%%EOF") &&
+                      QDir(QString::fromStdString(folder)).entryList(QDir::Files | QDir::Hidden) ==
+                          (QStringList{"filler", "report.pdf"})
+                  ? 0
+                  : 5);
+    }
+    ASSERT_GT(child, 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 2)
+        GTEST_SKIP() << "no small file system can be mounted here";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: refused, the earlier PDF kept; 3: no scene; 4: the earlier PDF "
+                                         "damaged; 5: not the later PDF, or a stray file";
 }
 
 // What a save in a child process wrote and told.
