@@ -5,15 +5,15 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace {
@@ -238,24 +238,21 @@ std::string temporaryPattern(const std::string& a_target)
     return (slash == std::string::npos ? std::string(".") : a_target.substr(0, slash + 1)) + ".pdf-XXXXXX";
 }
 
-// The mode a file made by a plain open would get. The mask is read from
-// the process's status, since setting it to learn it would touch files that
-// other threads make meanwhile.
-mode_t newFileMode()
+// Makes a file of a name no file there has, the pattern's last six letters
+// chosen anew. The system gives it a_mode as it gives any file made there:
+// under the umask, or under the folder's default access list.
+int makeUnique(std::string& a_pattern, mode_t a_mode)
 {
-    mode_t mask = 022;
-    if (std::FILE* status = std::fopen("/proc/self/status", "re")) {
-        char line[256];
-        unsigned value = 0;
-        while (std::fgets(line, sizeof line, status)) {
-            if (std::sscanf(line, "Umask: %o", &value) == 1) {
-                mask = mode_t(value);
-                break;
-            }
-        }
-        std::fclose(status);
+    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    std::random_device random;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        for (size_t i = a_pattern.size() - 6; i < a_pattern.size(); ++i)
+            a_pattern[i] = kLetters[random() % (sizeof kLetters - 1)];
+        const int fd = ::open(a_pattern.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, a_mode);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
     }
-    return 0666 & ~mask & 0777;
+    return -1;
 }
 
 // Reserves the new size before the first byte changes, so that a full disk
@@ -282,11 +279,14 @@ bool reserve(int a_fd, off_t a_size, off_t a_earlierSize, SaveFailure& a_failure
 // every name. A target that is no regular file (a device, a pipe) is opened
 // without waiting and written as it comes; a regular file gets its new size
 // reserved first and loses the earlier file's tail. a_follow is false for a
-// path whose links were followed already.
+// path whose links were followed already. O_CREAT, as in the library's own
+// open, lets the system refuse another user's file or pipe in a sticky
+// folder where its setting says so (fs.protected_regular, protected_fifos).
 bool writeOver(HPDF_Doc a_pdf, const std::string& a_path, bool a_follow, SaveFailure& a_failure)
 {
     FileDescriptor file(::open(a_path.c_str(),
-                               O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (a_follow ? 0 : O_NOFOLLOW)));
+                               O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (a_follow ? 0 : O_NOFOLLOW),
+                               0666));
     if (!file.isOpen()) {
         if (errno == ENXIO)
             return failWith(a_failure, HPDF_FILE_OPEN_ERROR, "opening a pipe with no reader");
@@ -310,16 +310,27 @@ bool writeOver(HPDF_Doc a_pdf, const std::string& a_path, bool a_follow, SaveFai
     return finish(file, a_failure);
 }
 
+// Access lists and other extended attributes belong to the file itself: a
+// new file in its place would not carry them, and would lose whom an access
+// list lets in.
+bool hasExtendedAttributes(const std::string& a_path)
+{
+    return ::llistxattr(a_path.c_str(), nullptr, 0) > 0;
+}
+
 enum class Renamed { Done, Failed, Refused };
 
 // Writes a new file beside the target and renames it over the target. An
 // existing target that the new file cannot take the place of (its group
-// cannot be set back, no file can be made in the folder, the rename is not
+// cannot be set back, the folder gives new files an access list, no file can
+// be made in the folder or the disk has no room for it, the rename is not
 // allowed) gives Refused, with no temporary left.
 Renamed writeRenaming(HPDF_Doc a_pdf, const Target& a_target, SaveFailure& a_failure)
 {
     std::string name = temporaryPattern(a_target.path);
-    FileDescriptor file(::mkostemp(&name[0], O_CLOEXEC));
+    // A new PDF is made as a plain open makes it; one that replaces a file is
+    // private until it has that file's mode.
+    FileDescriptor file(makeUnique(name, a_target.exists ? 0600 : 0666));
     if (!file.isOpen()) {
         if (a_target.exists)
             return Renamed::Refused;
@@ -329,18 +340,21 @@ Renamed writeRenaming(HPDF_Doc a_pdf, const Target& a_target, SaveFailure& a_fai
     Temporary temporary(name);
     if (a_target.exists) {
         // The folder may give new files another group (a set-group-ID
-        // folder); the group is set back before the mode, as a change of
-        // group drops the set-group-ID bit.
+        // folder) or an access list the replaced file did not have. The
+        // group is set back before the mode, as a change of group drops the
+        // set-group-ID bit.
         struct stat made;
-        if (::fstat(file.get(), &made) != 0 ||
+        if (::fstat(file.get(), &made) != 0 || ::flistxattr(file.get(), nullptr, 0) > 0 ||
             (made.st_gid != a_target.info.st_gid && ::fchown(file.get(), uid_t(-1), a_target.info.st_gid) != 0))
             return Renamed::Refused;
+        (void)::fchmod(file.get(), a_target.info.st_mode & 07777);
     }
-    // mkostemp makes the file for its owner only; the PDF keeps the mode of
-    // the file it replaces, or gets the one a new file gets.
-    (void)::fchmod(file.get(), a_target.exists ? (a_target.info.st_mode & 07777) : newFileMode());
-    if (!copyStream(a_pdf, file.get(), a_failure) || !finish(file, a_failure))
-        return Renamed::Failed;
+    if (!copyStream(a_pdf, file.get(), a_failure) || !finish(file, a_failure)) {
+        // Written over in place, the PDF needs room only beyond the earlier
+        // file's size, as the library's own write did.
+        const bool noRoom = a_failure.error == ENOSPC || a_failure.error == EDQUOT;
+        return a_target.exists && noRoom ? Renamed::Refused : Renamed::Failed;
+    }
     if (temporary.placeAt(a_target.path, a_failure))
         return Renamed::Done;
     return a_target.exists ? Renamed::Refused : Renamed::Failed;
@@ -361,9 +375,11 @@ bool writeReplacing(HPDF_Doc a_pdf, const char* a_path, SaveFailure& a_failure)
     if (target.exists && ::faccessat(AT_FDCWD, target.path.c_str(), W_OK, AT_EACCESS) != 0)
         return failWith(a_failure, HPDF_FILE_OPEN_ERROR, "opening");
     // A new file takes the place of the old one only when it can be the same
-    // to everyone: the user's own file with one name. Any other is written
-    // over, which keeps its owner, group and other names.
-    if (!target.exists || (target.info.st_nlink == 1 && target.info.st_uid == ::geteuid())) {
+    // to everyone: the user's own file with one name and no access list. Any
+    // other is written over, which keeps its owner, group, other names and
+    // attributes.
+    if (!target.exists || (target.info.st_nlink == 1 && target.info.st_uid == ::geteuid() &&
+                           !hasExtendedAttributes(target.path))) {
         switch (writeRenaming(a_pdf, target, a_failure)) {
         case Renamed::Done:
             return true;

@@ -11,9 +11,11 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -21,9 +23,12 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace {
@@ -35,6 +40,12 @@ protected:
     {
         QFile file(a_path);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    // False when the file cannot be made or written whole.
+    static bool write(const QString& a_path, const QByteArray& a_bytes)
+    {
+        QFile file(a_path);
+        return file.open(QIODevice::WriteOnly) && file.write(a_bytes) == a_bytes.size();
     }
     QStringList entries() const
     {
@@ -126,9 +137,7 @@ TEST_F(PdfSave, TheSavedFileHasTheModeOfTheFileItReplaces)
     for (const auto& c : cases) {
         const QString target = path(c.name);
         if (c.earlierMode >= 0) {
-            QFile file(target);
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-            file.close();
+            ASSERT_TRUE(write(target, QByteArray()));
             ASSERT_EQ(chmod(QFile::encodeName(target).constData(), mode_t(c.earlierMode)), 0);
         }
         EXPECT_EQ(save(*device, target), HPDF_OK) << c.name;
@@ -140,10 +149,7 @@ TEST_F(PdfSave, TheSavedFileHasTheModeOfTheFileItReplaces)
 TEST_F(PdfSave, ALinkAtThePathStaysALinkToTheNewPdf)
 {
     ASSERT_TRUE(QDir(m_dir.path()).mkdir("real"));
-    QFile earlier(path("real/out.pdf"));
-    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
-    earlier.write("earlier");
-    earlier.close();
+    ASSERT_TRUE(write(path("real/out.pdf"), "earlier"));
     ASSERT_EQ(symlink("real/out.pdf", QFile::encodeName(path("link.pdf")).constData()), 0);
 
     ASSERT_EQ(save(*document(1, "text"), path("link.pdf")), HPDF_OK);
@@ -185,10 +191,7 @@ TEST_F(PdfSave, ALinkToAFileNotMadeYetMakesItAndStaysALink)
 TEST_F(PdfSave, APathThroughFolderLinksReachesTheFileTheSystemWouldOpen)
 {
     ASSERT_TRUE(QDir(m_dir.path()).mkpath("real/sub"));
-    QFile earlier(path("real/out.pdf"));
-    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
-    earlier.write("earlier");
-    earlier.close();
+    ASSERT_TRUE(write(path("real/out.pdf"), "earlier"));
     ASSERT_EQ(symlink("real/sub", QFile::encodeName(path("via")).constData()), 0);
     ASSERT_EQ(symlink("../out.pdf", QFile::encodeName(path("real/sub/up.pdf")).constData()), 0);
 
@@ -212,10 +215,7 @@ TEST_F(PdfSave, APdfTheUserMayNotWriteIsRefusedAndKept)
 {
     ASSERT_TRUE(QDir(m_dir.path()).mkdir("mine"));
     const QString target = path("mine/out.pdf");
-    QFile earlier(target);
-    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
-    earlier.write("earlier");
-    earlier.close();
+    ASSERT_TRUE(write(target, "earlier"));
     const QByteArray folder = QFile::encodeName(path("mine"));
     const QByteArray file = QFile::encodeName(target);
     ASSERT_EQ(chmod(file.constData(), 0444), 0);
@@ -234,6 +234,67 @@ TEST_F(PdfSave, APdfTheUserMayNotWriteIsRefusedAndKept)
     EXPECT_EQ(bytes(target), QByteArray("earlier"));
     EXPECT_EQ(modeOf(target), mode_t(0444));
     EXPECT_EQ(QDir(path("mine")).entryList(QDir::Files | QDir::Hidden), QStringList{"out.pdf"});
+}
+
+// Only in a forked child: gives it mounts of its own, through a namespace of
+// its own user (itself as root there) where it is not root.
+bool ownMountView()
+{
+    if (unshare(CLONE_NEWNS) == 0)
+        return true;
+    const auto put = [](const char* a_file, const std::string& a_text) {
+        std::ofstream file(a_file);
+        return bool(file << a_text << std::flush);
+    };
+    const std::string users = "0 " + std::to_string(getuid()) + " 1";
+    const std::string groups = "0 " + std::to_string(getgid()) + " 1";
+    return unshare(CLONE_NEWUSER | CLONE_NEWNS) == 0 && put("/proc/self/setgroups", "deny") &&
+           put("/proc/self/uid_map", users) && put("/proc/self/gid_map", groups);
+}
+
+// Written over in place, a PDF needs no more room than the earlier one took.
+// The full disk is a small file system, filled up, in a child's own view of
+// the mounts.
+TEST_F(PdfSave, AFullDiskTakesAPdfThatFitsInThePlaceOfTheEarlier)
+{
+    auto later = document(60, "later");
+    const HPDF_UINT32 size = savedSize(*later);
+    const std::string folder = QFile::encodeName(path("full")).toStdString();
+    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+    const std::string target = folder + "/report.pdf";
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        if (!ownMountView() || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            mount("none", folder.c_str(), "tmpfs", 0, "size=1m") != 0)
+            _exit(2);
+        const QByteArray earlier(int(size) * 2, 'x');
+        if (!write(QString::fromStdString(target), earlier))
+            _exit(3);
+        QFile filler(QString::fromStdString(folder + "/filler"));
+        const QByteArray block(4096, 'f');
+        if (!filler.open(QIODevice::WriteOnly))
+            _exit(3);
+        while (filler.write(block) == block.size() && filler.flush()) {
+        }
+        filler.close();
+        if (later->finalize(target.c_str()) != HPDF_OK)
+            _exit(bytes(QString::fromStdString(target)) == earlier ? 1 : 4);
+        QByteArray saved = bytes(QString::fromStdString(target));
+        _exit(saved.size() == int(size) && saved.startsWith("%PDF-") && saved.trimmed().endsWith("%%EOF") &&
+                      QDir(QString::fromStdString(folder)).entryList(QDir::Files | QDir::Hidden) ==
+                          (QStringList{"filler", "report.pdf"})
+                  ? 0
+                  : 5);
+    }
+    ASSERT_GT(child, 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 2)
+        GTEST_SKIP() << "no small file system can be mounted here";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: refused, the earlier PDF kept; 3: no scene; 4: the earlier PDF "
+                                         "damaged; 5: not the later PDF, or a stray file";
 }
 
 // What a save in a child process wrote and told.
@@ -313,6 +374,46 @@ ChildSave saveInChild(DocOutputDevice& a_device, const std::string& a_target, bo
 const uid_t kOwner = 1001; // the file's owner, another user than the saver
 const gid_t kGroup = 1234; // the group the file is shared in
 
+// An access list in the system's stored form that lets one more user (the
+// file's, kOwner) or group (the folder's, kGroup) write too: the owner, that
+// one and the mask may read and write, the owning group may read.
+QByteArray accessList(bool a_forGroup = false)
+{
+    struct Entry {
+        uint16_t tag, permissions;
+        uint32_t id;
+    };
+    // In the order of their tags, as the system takes them.
+    const Entry entries[] = {{0x01, 6, ~0u},
+                             a_forGroup ? Entry{0x04, 4, ~0u} : Entry{0x02, 6, kOwner},
+                             a_forGroup ? Entry{0x08, 6, kGroup} : Entry{0x04, 4, ~0u},
+                             {0x10, 6, ~0u},
+                             {0x20, 0, ~0u}};
+    const uint32_t version = 2;
+    QByteArray list(reinterpret_cast<const char*>(&version), sizeof version);
+    for (const auto& entry : entries) {
+        list.append(reinterpret_cast<const char*>(&entry.tag), sizeof entry.tag);
+        list.append(reinterpret_cast<const char*>(&entry.permissions), sizeof entry.permissions);
+        list.append(reinterpret_cast<const char*>(&entry.id), sizeof entry.id);
+    }
+    return list;
+}
+
+QByteArray accessListOf(const std::string& a_path)
+{
+    char list[256];
+    const ssize_t size = getxattr(a_path.c_str(), "system.posix_acl_access", list, sizeof list);
+    return size > 0 ? QByteArray(list, int(size)) : QByteArray();
+}
+
+// A group's folder whose access list gives new files to kGroup and to no one else.
+void giveDefaultAccessList(const std::string& a_folder)
+{
+    const QByteArray list = accessList(true);
+    EXPECT_EQ(setxattr(a_folder.c_str(), "system.posix_acl_default", list.constData(), size_t(list.size()), 0), 0)
+        << std::strerror(errno);
+}
+
 // The files of one case, made in its own folder.
 struct Scene {
     std::string folder;
@@ -384,6 +485,13 @@ TEST_F(PdfSave, EachKindOfTargetIsSavedOrRefusedAsItMustBe)
     const uid_t other = OtherUser::uid();
     // Other users must reach each case's folder.
     ASSERT_EQ(chmod(QFile::encodeName(m_dir.path()).constData(), 0711), 0);
+    // Where the system keeps users from writing each other's files in sticky
+    // folders it refuses the save, as it refused the library's own open.
+    const bool stickyFilesProtected = [] {
+        int level = 0;
+        std::ifstream("/proc/sys/fs/protected_regular") >> level;
+        return level > 0;
+    }();
 
     // The user's own PDF, shared with a group: renamed over with the group
     // set back where the user is in it, else written over.
@@ -436,12 +544,12 @@ TEST_F(PdfSave, EachKindOfTargetIsSavedOrRefusedAsItMustBe)
              EXPECT_EQ(chmod(a.at("report.pdf").c_str(), 0666), 0);
              return a.at("report.pdf");
          },
-         false, nullptr,
-         [](const Scene& a, const ChildSave&) {
+         false, stickyFilesProtected ? "opening: Permission denied" : nullptr,
+         [stickyFilesProtected](const Scene& a, const ChildSave&) {
              const struct stat info = a.info("report.pdf");
              EXPECT_EQ(info.st_uid, kOwner);
              EXPECT_EQ(info.st_mode & 07777, 0666u);
-             EXPECT_TRUE(a.read("report.pdf") == a.later);
+             EXPECT_TRUE(a.read("report.pdf") == (stickyFilesProtected ? a.earlier : a.later));
              EXPECT_EQ(a.entries(), QStringList{"report.pdf"});
          }},
         {"a link another user planted in a sticky shared folder", true, true, {},
@@ -531,6 +639,65 @@ TEST_F(PdfSave, EachKindOfTargetIsSavedOrRefusedAsItMustBe)
              EXPECT_TRUE(a.read("second-name.pdf") == a.earlier);
              EXPECT_EQ(a.info("report.pdf").st_nlink, 2u);
              EXPECT_EQ(a.entries(), (QStringList{"report.pdf", "second-name.pdf"}));
+         }},
+        {"the user's own PDF with an access list", false, false, {},
+         [](const Scene& a) {
+             a.write("report.pdf", a.earlier);
+             const QByteArray list = accessList();
+             EXPECT_EQ(setxattr(a.at("report.pdf").c_str(), "system.posix_acl_access", list.constData(),
+                                size_t(list.size()), 0),
+                       0)
+                 << std::strerror(errno);
+             return a.at("report.pdf");
+         },
+         false, nullptr,
+         [](const Scene& a, const ChildSave&) {
+             EXPECT_TRUE(accessListOf(a.at("report.pdf")) == accessList()) << "the access list was lost";
+             EXPECT_EQ(a.info("report.pdf").st_mode & 07777, 0660u);
+             EXPECT_TRUE(a.read("report.pdf") == a.later);
+             EXPECT_EQ(a.entries(), QStringList{"report.pdf"});
+         }},
+        {"a new PDF with a name as long as a folder takes", false, false, {},
+         [](const Scene& a) {
+             // No room for a suffix: the file is made under a name of its own beside it.
+             return a.at((std::string(NAME_MAX - 4, 'n') + ".pdf").c_str());
+         },
+         false, nullptr,
+         [](const Scene& a, const ChildSave&) {
+             const std::string name = std::string(NAME_MAX - 4, 'n') + ".pdf";
+             EXPECT_TRUE(a.read(name.c_str()) == a.later);
+             EXPECT_EQ(a.entries(), QStringList{QString::fromStdString(name)});
+         }},
+        {"a new PDF in a folder with a default access list", false, false, {},
+         [](const Scene& a) {
+             giveDefaultAccessList(a.folder);
+             return a.at("report.pdf");
+         },
+         false, nullptr,
+         [](const Scene& a, const ChildSave&) {
+             // What the system gives a file made there with a plain open.
+             const int made = open(a.at("plain.pdf").c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+             EXPECT_GE(made, 0);
+             close(made);
+             EXPECT_FALSE(accessListOf(a.at("plain.pdf")).isEmpty());
+             EXPECT_TRUE(accessListOf(a.at("report.pdf")) == accessListOf(a.at("plain.pdf")));
+             EXPECT_EQ(a.info("report.pdf").st_mode & 07777, a.info("plain.pdf").st_mode & 07777);
+             EXPECT_TRUE(a.read("report.pdf") == a.later);
+             EXPECT_EQ(a.entries(), (QStringList{"plain.pdf", "report.pdf"}));
+         }},
+        {"the user's own PDF made before its folder got a default access list", false, false, {},
+         [](const Scene& a) {
+             a.write("report.pdf", a.earlier);
+             EXPECT_EQ(chmod(a.at("report.pdf").c_str(), 0640), 0);
+             giveDefaultAccessList(a.folder);
+             return a.at("report.pdf");
+         },
+         false, nullptr,
+         [](const Scene& a, const ChildSave&) {
+             EXPECT_TRUE(accessListOf(a.at("report.pdf")).isEmpty()) << "the folder's list gave kGroup access";
+             EXPECT_EQ(a.info("report.pdf").st_mode & 07777, 0640u);
+             EXPECT_TRUE(a.read("report.pdf") == a.later);
+             EXPECT_EQ(a.entries(), QStringList{"report.pdf"});
          }},
         {"an in-place write of a shorter PDF", false, false, {},
          [](const Scene& a) {
