@@ -312,10 +312,33 @@ bool writeOver(HPDF_Doc a_pdf, const std::string& a_path, bool a_follow, SaveFai
 
 // Access lists and other extended attributes belong to the file itself: a
 // new file in its place would not carry them, and would lose whom an access
-// list lets in.
-bool hasExtendedAttributes(const std::string& a_path)
+// list lets in. Security labels are left out: the system's policy gives
+// every new file one, as it gave the file replaced. a_list lists the names
+// (llistxattr or flistxattr).
+template <typename List>
+bool hasOwnAttributes(List a_list)
 {
-    return ::llistxattr(a_path.c_str(), nullptr, 0) > 0;
+    const ssize_t size = a_list(nullptr, 0);
+    if (size <= 0)
+        return false;
+    std::vector<char> names(size_t(size) + 1);
+    const ssize_t listed = a_list(names.data(), names.size() - 1);
+    if (listed < 0)
+        return true; // grown meanwhile: there is one
+    for (size_t at = 0; at < size_t(listed); at += std::strlen(&names[at]) + 1)
+        if (std::strncmp(&names[at], "security.", 9) != 0)
+            return true;
+    return false;
+}
+
+bool hasOwnAttributes(const std::string& a_path)
+{
+    return hasOwnAttributes([&](char* a_names, size_t a_size) { return ::llistxattr(a_path.c_str(), a_names, a_size); });
+}
+
+bool hasOwnAttributes(int a_fd)
+{
+    return hasOwnAttributes([&](char* a_names, size_t a_size) { return ::flistxattr(a_fd, a_names, a_size); });
 }
 
 enum class Renamed { Done, Failed, Refused };
@@ -344,7 +367,7 @@ Renamed writeRenaming(HPDF_Doc a_pdf, const Target& a_target, SaveFailure& a_fai
         // group is set back before the mode, as a change of group drops the
         // set-group-ID bit.
         struct stat made;
-        if (::fstat(file.get(), &made) != 0 || ::flistxattr(file.get(), nullptr, 0) > 0 ||
+        if (::fstat(file.get(), &made) != 0 || hasOwnAttributes(file.get()) ||
             (made.st_gid != a_target.info.st_gid && ::fchown(file.get(), uid_t(-1), a_target.info.st_gid) != 0))
             return Renamed::Refused;
         (void)::fchmod(file.get(), a_target.info.st_mode & 07777);
@@ -379,7 +402,7 @@ bool writeReplacing(HPDF_Doc a_pdf, const char* a_path, SaveFailure& a_failure)
     // other is written over, which keeps its owner, group, other names and
     // attributes.
     if (!target.exists || (target.info.st_nlink == 1 && target.info.st_uid == ::geteuid() &&
-                           !hasExtendedAttributes(target.path))) {
+                           !hasOwnAttributes(target.path))) {
         switch (writeRenaming(a_pdf, target, a_failure)) {
         case Renamed::Done:
             return true;

@@ -657,6 +657,22 @@ TEST_F(PdfSave, EachKindOfTargetIsSavedOrRefusedAsItMustBe)
              EXPECT_TRUE(a.read("report.pdf") == a.later);
              EXPECT_EQ(a.entries(), QStringList{"report.pdf"});
          }},
+        // The system's policy labels every new file, as it labelled this one.
+        {"the user's own PDF with only a security label", true, false, {},
+         [](const Scene& a) {
+             a.write("report.pdf", a.earlier);
+             EXPECT_EQ(setxattr(a.at("report.pdf").c_str(), "security.tarnivelle", "x", 1, 0), 0)
+                 << std::strerror(errno);
+             return a.at("report.pdf");
+         },
+         false, nullptr,
+         [](const Scene& a, const ChildSave&) {
+             char label[8];
+             EXPECT_LT(getxattr(a.at("report.pdf").c_str(), "security.tarnivelle", label, sizeof label), 0)
+                 << "written over in place rather than renamed into place";
+             EXPECT_TRUE(a.read("report.pdf") == a.later);
+             EXPECT_EQ(a.entries(), QStringList{"report.pdf"});
+         }},
         {"a new PDF with a name as long as a folder takes", false, false, {},
          [](const Scene& a) {
              // No room for a suffix: the file is made under a name of its own beside it.
