@@ -9,6 +9,7 @@
 #include <cmark-gfm/chunk.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -56,6 +57,10 @@ const int kTooFar = -2;  // it would run past the guard's look
 // A run of more backticks than this never opens a code span.
 const int kMaxBackticks = 80;
 
+// What a scan of raw HTML skips to.
+enum Closer { kDashes, kCdataEnd, kDeclarationEnd, kInstructionEnd, kCloserCount };
+const char* const kCloserText[kCloserCount] = {"--", "]]>", ">", "?>"};
+
 // The text being parsed, as far as the guard looks past a caret.
 class LabelText {
 public:
@@ -80,9 +85,15 @@ public:
         return false;
     }
 
+    // From where on a_closer is known to be missing up to the end of the text.
+    int& missingFrom(Closer a_closer) const { return m_missingFrom[a_closer]; }
+
 private:
     const cmark_chunk& m_chunk;
     const int m_last;
+    // Each "<?" or "<![CDATA[" that closes nothing would otherwise read the
+    // rest of the text again.
+    mutable int m_missingFrom[kCloserCount] = {INT_MAX, INT_MAX, INT_MAX, INT_MAX};
 };
 
 // One construct read the way the parser's scanners read it. A byte past
@@ -128,14 +139,21 @@ public:
         return m_pos - start;
     }
 
-    // Skips to just past a_end, or fails at the end of the text.
-    bool takeThrough(const char* a_end)
+    // Skips to just past a_closer, or fails at the end of the text; a
+    // closer missing after an earlier byte is missing after this one too.
+    bool takeThrough(Closer a_closer)
     {
+        int& missingFrom = m_text.missingFrom(a_closer);
+        if (m_pos >= missingFrom)
+            return false;
+        const int start = m_pos;
         while (peek() > 0)
-            if (!takeText(a_end))
+            if (!takeText(kCloserText[a_closer]))
                 ++m_pos;
             else
                 return true;
+        if (peek() == 0)
+            missingFrom = start;
         return false;
     }
 
@@ -231,21 +249,18 @@ int htmlTagEnd(const LabelText& a_text, int a_pos)
             return scan.result(true);
         if (scan.peek() == '>' || (scan.peek() == '-' && scan.peek(1) == '>'))
             return scan.result(false);
-        while (scan.peek() > 0 && !(scan.peek() == '-' && scan.peek(1) == '-'))
-            scan.skip();
-        return scan.result(scan.takeText("-->"));
+        return scan.result(scan.takeThrough(kDashes) && scan.take('>'));
     }
     if (scan.takeText("![CDATA["))
-        return scan.result(scan.takeThrough("]]>"));
+        return scan.result(scan.takeThrough(kCdataEnd));
     if (scan.take('!')) {
         const bool named = scan.takeWhile([](int a_c) { return a_c >= 'A' && a_c <= 'Z'; }) > 0;
         if (!named || scan.takeWhile(isSpaceChar) == 0)
             return scan.result(false);
-        scan.takeWhile([](int a_c) { return a_c > 0 && a_c != '>'; });
-        return scan.result(scan.take('>'));
+        return scan.result(scan.takeThrough(kDeclarationEnd));
     }
     if (scan.take('?'))
-        return scan.result(scan.takeThrough("?>"));
+        return scan.result(scan.takeThrough(kInstructionEnd));
     if (!isAsciiLetter(scan.peek()))
         return scan.result(false);
     scan.takeWhile(isTagNameChar);

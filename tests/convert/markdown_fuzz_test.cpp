@@ -82,6 +82,7 @@ TEST(RenderFuzz, PathologicalInputsAreWellFormed)
         repeated("[^`", 3000) + "\n`]",
         repeated("[^<a", 3000) + "\n>]",
         "x [^" + std::string(1000, 'a'),
+        repeated(repeated("[^", 60) + repeated("<?", 60) + "\n\n", 200),
     };
     for (const std::string& input : inputs) {
         SCOPED_TRACE(input.substr(0, 8));

@@ -162,6 +162,8 @@ const RenderCase kFootnoteLabelCases[] = {
      "<p>A [^x <img src=\"b%5Dc\" alt=\"a\"/><br/>\ny] tail</p>\n"},
     {"LabelWithAPictureTitleOverALineEnd", "A [^x ![a](b \"]\")\ny] tail\n",
      "<p>A [^x <img src=\"b\" alt=\"a\" title=\"]\"/><br/>\ny] tail</p>\n"},
+    {"LabelWithUnclosedInstructionsOverALineEnd", "A [^x <? y <? z\nw] tail\n",
+     "<p>A [^x &lt;? y &lt;? z<br/>\nw] tail</p>\n"},
     {"LabelWithAnAutolinkOnItsLine", "A [^x <http://a]b>] y\n", "<p>A [^x &lt;http://a]b&gt;] y</p>\n"},
     {"BackslashBeforeALineEndInALabel", "A [^a\\\nb] c\n", "<p>A [^a<br/><br/>\nb] c</p>\n"},
     {"LongLabelOverALineEnd", "Text [^aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa\nbb] end\n",
