@@ -32,6 +32,19 @@ public:
     }
     ~MainWindowSettings() override { endGroup(); }
 };
+// The sub-window's own Close action carries the same keys as File > Close;
+// with two actions on one key Qt runs neither of them.
+void leaveCloseKeysToTheFileMenu(QMdiSubWindow& a_window)
+{
+    const QList<QKeySequence> closeKeys = QKeySequence::keyBindings(QKeySequence::Close);
+    for (QAction* action : a_window.actions()) {
+        QList<QKeySequence> keys = action->shortcuts();
+        for (const QKeySequence& key : closeKeys)
+            keys.removeAll(key);
+        if (keys.size() != action->shortcuts().size())
+            action->setShortcuts(keys);
+    }
+}
 } // namespace
 
 MdiChild* MdiWindow::activeMdiChild() const
@@ -43,7 +56,8 @@ MdiChild* MdiWindow::activeMdiChild() const
 MdiChild* MdiWindow::createMdiChild()
 {
     MdiChild* child = new MdiChild;
-    mdiArea->addSubWindow(child, Qt::SubWindow);
+    QMdiSubWindow* window = mdiArea->addSubWindow(child, Qt::SubWindow);
+    leaveCloseKeysToTheFileMenu(*window);
     connect(child, &MdiChild::documentContentsChanged, this, &MdiWindow::updatePreview);
     connect(child, &MdiChild::documentContentsChanged, this, &MdiWindow::updateProjectSettingsOnTextChange);
     connect(child, &MdiChild::closing, this, &MdiWindow::updateActions);

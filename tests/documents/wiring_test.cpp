@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QSettings>
 #include <QTextCursor>
+#include <QTest>
 #include <QToolBar>
 
 namespace {
@@ -67,6 +68,22 @@ TEST_F(MainWindowTest, ActionsFollowTheActiveDocument)
     settle();
     EXPECT_EQ(documentCount(), 0);
     expectStates(false, false);
+}
+
+// The keys go through Qt's shortcut handling, as typed into the document.
+TEST_F(MainWindowTest, TheCloseKeysCloseTheActiveDocument)
+{
+    for (const QKeySequence& keys : QKeySequence::keyBindings(QKeySequence::Close)) {
+        ASSERT_TRUE(m_window->openFile(makeFile(QStringLiteral("keys.md"))));
+        ASSERT_EQ(documentCount(), 1);
+        active()->setFocus();
+        QTest::keyClick(active(), Qt::Key(keys[0] & ~Qt::KeyboardModifierMask),
+                        Qt::KeyboardModifiers(keys[0] & Qt::KeyboardModifierMask));
+        settle();
+        EXPECT_EQ(documentCount(), 0) << keys.toString().toStdString();
+        m_ui->mdiArea->closeAllSubWindows();
+        settle();
+    }
 }
 
 QStringList windowEntries(const QMenu* a_menu);
