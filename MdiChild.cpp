@@ -119,6 +119,7 @@ bool MdiChild::saveFile(const QString& a_fileName)
         return false;
     }
     setCurrentFile(a_fileName);
+    emit saved();
     return true;
 }
 

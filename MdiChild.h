@@ -51,6 +51,8 @@ public:
 signals:
     void closing();
     void documentContentsChanged();
+    // After every successful save, whoever asked for it.
+    void saved();
 
 protected:
     void closeEvent(QCloseEvent* a_event) override;

@@ -171,7 +171,6 @@ private:
     void rebuildViewMenu(MdiChild* a_active);
     void addWindowEntry(QMenu* a_menu, int a_position, QMdiSubWindow* a_window, MdiChild* a_active);
     void rebuildFileMenu();
-    void fileSaved(MdiChild* a_child);
     bool confirmMoreDroppedFiles();
     void detachDocuments();
     void populateStyleValues(int a_styleIndex);

@@ -61,6 +61,8 @@ MdiChild* MdiWindow::createMdiChild()
     connect(child, &MdiChild::documentContentsChanged, this, &MdiWindow::updatePreview);
     connect(child, &MdiChild::documentContentsChanged, this, &MdiWindow::updateProjectSettingsOnTextChange);
     connect(child, &MdiChild::closing, this, &MdiWindow::updateActions);
+    // Also a save answered from the close question, which the menu commands never see.
+    connect(child, &MdiChild::saved, this, [this, child] { setCurrentFile(child->currentFile()); });
     return child;
 }
 
@@ -126,7 +128,7 @@ void MdiWindow::save()
     YQ_LOG_DEBUG("debug:   save");
     MdiChild* child = activeMdiChild();
     if (child && child->save())
-        fileSaved(child);
+        statusBar()->showMessage(tr("File saved"), s_statusTimeout);
 }
 
 void MdiWindow::saveAs()
@@ -134,13 +136,7 @@ void MdiWindow::saveAs()
     YQ_LOG_DEBUG("debug:   saveAs");
     MdiChild* child = activeMdiChild();
     if (child && child->saveAs())
-        fileSaved(child);
-}
-
-void MdiWindow::fileSaved(MdiChild* a_child)
-{
-    setCurrentFile(a_child->currentFile());
-    statusBar()->showMessage(tr("File saved"), s_statusTimeout);
+        statusBar()->showMessage(tr("File saved"), s_statusTimeout);
 }
 
 void MdiWindow::setCurrentFile(const QString& a_path)

@@ -137,6 +137,34 @@ TEST_F(MainWindowTest, SavingUnderANewNamePutsItFirstAndSavingAgainMovesNothing)
     EXPECT_TRUE(m_prompts.fileNames.empty());
 }
 
+TEST_F(MainWindowTest, ASaveAnsweredFromTheCloseQuestionPutsTheFileFirst)
+{
+    const QString named = canonical(makeFile(QStringLiteral("named.md")));
+    const QString other = canonical(makeFile(QStringLiteral("other.md")));
+    ASSERT_TRUE(m_window->openFile(named));
+    m_ui->actionNew->trigger();
+    active()->insertText("fresh");
+    ASSERT_TRUE(m_window->openFile(other));
+    ASSERT_EQ(recentFiles(), (QStringList{other, named}));
+
+    // The untitled document, then the named one, each saved as it closes.
+    m_prompts.answers = {QMessageBox::Save, QMessageBox::Save};
+    m_prompts.fileNames.push_back(path(QStringLiteral("fresh.md")));
+    m_window->setActiveSubWindow(m_ui->mdiArea->subWindowList()[1]);
+    m_ui->actionClose->trigger();
+    settle();
+    const QString fresh = canonical(path(QStringLiteral("fresh.md")));
+    EXPECT_EQ(recentFiles(), (QStringList{fresh, other, named}));
+
+    m_window->setActiveSubWindow(m_window->findMdiChild(named));
+    active()->insertText("changed ");
+    m_ui->actionClose->trigger();
+    settle();
+    EXPECT_EQ(recentFiles(), (QStringList{named, fresh, other}));
+    EXPECT_EQ(m_prompts.questions.size(), 2);
+    EXPECT_EQ(documentCount(), 1);
+}
+
 TEST_F(MainWindowTest, AFailedSaveSaysNothingOfSuccessAndKeepsTheRecentFiles)
 {
     ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("gone")));
