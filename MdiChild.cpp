@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QTextCodec>
 #include <QTextDocumentFragment>
 #include <QTextStream>
 
@@ -28,6 +29,30 @@ public:
     WaitCursor(const WaitCursor&) = delete;
     WaitCursor& operator=(const WaitCursor&) = delete;
 };
+
+QString localeCodecName()
+{
+    return QString::fromLatin1(QTextCodec::codecForLocale()->name());
+}
+
+QString replacementSign()
+{
+    return QString(QChar(QChar::ReplacementCharacter));
+}
+
+// The text through the locale's codec, or the one a byte order mark names.
+// a_undecodable: some bytes had no character and show as U+FFFD.
+QString decodeText(const QByteArray& a_bytes, bool& a_undecodable)
+{
+    QTextCodec* codec = QTextCodec::codecForUtfText(a_bytes, QTextCodec::codecForLocale());
+    QTextCodec::ConverterState state;
+    QString text = codec->toUnicode(a_bytes.constData(), a_bytes.size(), &state);
+    // A sequence cut off by the end of the file is held back, not replaced.
+    if (state.remainingChars > 0)
+        text += QChar(QChar::ReplacementCharacter);
+    a_undecodable = state.invalidChars > 0 || state.remainingChars > 0;
+    return text;
+}
 } // namespace
 
 MdiChild::MdiChild()
@@ -64,14 +89,21 @@ bool MdiChild::loadFile(const QString& a_fileName)
                                 tr("Cannot read file %1:\n%2.").arg(a_fileName, file.errorString()));
         return false;
     }
+    bool undecodable = false;
     {
         WaitCursor wait;
-        QTextStream in(&file);
-        setPlainText(in.readAll());
+        setPlainText(decodeText(file.readAll(), undecodable));
     }
     setCurrentFile(a_fileName);
+    m_undecodable = undecodable;
     watchModifications();
     newTempName();
+    if (m_undecodable)
+        Prompts::current().tell(this, QMessageBox::Warning, tr("MDI"),
+                                tr("%1 holds bytes that cannot be shown: they are not valid %2 text and appear "
+                                   "as %3.\nSaving over the file would write %3 in their place, so you will be "
+                                   "asked first.")
+                                    .arg(a_fileName, localeCodecName(), replacementSign()));
     return true;
 }
 
@@ -98,6 +130,8 @@ bool MdiChild::saveAs()
 
 bool MdiChild::saveFile(const QString& a_fileName)
 {
+    if (!mayReplaceUndecodableBytes(a_fileName))
+        return false;
     // Written beside the old file and renamed over it on commit, so a failed
     // write never leaves a truncated document behind. A file the user may
     // write in a folder that takes no new files is written over in place.
@@ -121,6 +155,20 @@ bool MdiChild::saveFile(const QString& a_fileName)
     setCurrentFile(a_fileName);
     emit saved();
     return true;
+}
+
+// The bytes shown as U+FFFD are gone once the file is written over.
+bool MdiChild::mayReplaceUndecodableBytes(const QString& a_fileName)
+{
+    if (!m_undecodable || QFileInfo(a_fileName).canonicalFilePath() != curFile)
+        return true;
+    return Prompts::current().ask(this, QMessageBox::Warning, tr("MDI"),
+                                  tr("%1 holds bytes that cannot be shown, which appear as %2.\n"
+                                     "Saving writes %2 in their place and the original bytes are lost.\n"
+                                     "Do you want to save it anyway?")
+                                      .arg(a_fileName, replacementSign()),
+                                  QMessageBox::Yes | QMessageBox::No)
+           == QMessageBox::Yes;
 }
 
 QString MdiChild::userFriendlyCurrentFile() const
@@ -192,6 +240,8 @@ void MdiChild::setCurrentFile(const QString& a_fileName)
 {
     curFile = QFileInfo(a_fileName).canonicalFilePath();
     isUntitled = false;
+    // What was written is what the editor shows.
+    m_undecodable = false;
     document()->setModified(false);
     setWindowModified(false);
     setWindowTitle(userFriendlyCurrentFile() + QStringLiteral("[*]"));

@@ -63,6 +63,8 @@ private slots:
 private:
     void setCurrentFile(const QString& a_fileName);
     bool maybeSave();
+    // False when the user would rather keep a file whose undecodable bytes a save replaces.
+    bool mayReplaceUndecodableBytes(const QString& a_fileName);
     void newTempName();
     void removeTempFile();
     void watchModifications();
@@ -70,5 +72,7 @@ private:
     QString curFile;
     QString tmpFile;
     bool isUntitled = true;
+    // The file read last held bytes the locale's codec has no character for.
+    bool m_undecodable = false;
     MarkdownHighlighter* highlighter = nullptr;
 };

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QTextCodec>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -220,6 +221,76 @@ const SaveQuestionCase s_saveQuestionCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Answers, SaveQuestion, ::testing::ValuesIn(s_saveQuestionCases),
                          [](const ::testing::TestParamInfo<SaveQuestionCase>& a_info) { return a_info.param.name; });
+
+struct UndecodableCase {
+    const char* name;
+    QByteArray bytes;
+};
+
+void PrintTo(const UndecodableCase& a_case, std::ostream* a_out)
+{
+    *a_out << a_case.name;
+}
+
+// Read as UTF-8 whatever the locale of the test run.
+class UndecodableFile : public DocumentWindow, public ::testing::WithParamInterface<UndecodableCase> {
+protected:
+    void SetUp() override { QTextCodec::setCodecForLocale(QTextCodec::codecForName("UTF-8")); }
+    void TearDown() override { QTextCodec::setCodecForLocale(nullptr); }
+};
+
+TEST_P(UndecodableFile, IsNamedAtOpenAndWrittenOverOnlyWhenTheUserAgrees)
+{
+    const QByteArray& bytes = GetParam().bytes;
+    const QString file = makeFile("odd.md", bytes);
+    QPointer<MdiChild> child = new MdiChild;
+    ASSERT_TRUE(child->loadFile(file));
+    ASSERT_EQ(m_prompts.notices.size(), 1);
+    EXPECT_TRUE(m_prompts.notices[0].startsWith(QStringLiteral("MDI|") + file +
+                                                QStringLiteral(" holds bytes that cannot be shown")))
+        << m_prompts.notices[0].toStdString();
+    EXPECT_TRUE(child->toPlainText().contains(QChar(QChar::ReplacementCharacter)));
+    EXPECT_FALSE(child->document()->isModified());
+
+    child->insertText("edit ");
+    const QString edited = child->toPlainText();
+    m_prompts.answers = {QMessageBox::No};
+    EXPECT_FALSE(child->save());
+    ASSERT_EQ(m_prompts.questions.size(), 1);
+    EXPECT_TRUE(m_prompts.questions[0].startsWith(QStringLiteral("MDI|") + child->currentFile()));
+    EXPECT_EQ(m_prompts.askedButtons, QMessageBox::Yes | QMessageBox::No);
+    EXPECT_EQ(readFile(file), bytes);
+    EXPECT_EQ(child->toPlainText(), edited);
+    EXPECT_TRUE(child->document()->isModified());
+    EXPECT_EQ(m_prompts.notices.size(), 1); // a refusal is no write failure
+
+    // Save in the close question meets the same question; No keeps the window.
+    m_prompts.answers = {QMessageBox::Save, QMessageBox::No};
+    EXPECT_FALSE(child->close());
+    EXPECT_EQ(m_prompts.questions.size(), 3);
+    EXPECT_EQ(readFile(file), bytes);
+
+    m_prompts.answers = {QMessageBox::Yes};
+    EXPECT_TRUE(child->save());
+    EXPECT_EQ(readFile(file), edited.toUtf8());
+    EXPECT_FALSE(child->document()->isModified());
+
+    // The file now holds what the editor shows: no more questions.
+    child->insertText("more ");
+    EXPECT_TRUE(child->save());
+    EXPECT_EQ(m_prompts.questions.size(), 4);
+    delete child.data();
+}
+
+const UndecodableCase s_undecodableCases[] = {
+    {"Latin1Letter", QByteArray("caf\xE9 au lait\n")},
+    {"StrayByte", QByteArray("one \x80 two\n")},
+    {"BinaryFile", QByteArray("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\x01\xff", 20)},
+    {"CutOffAtTheEnd", QByteArray("price 5 \xE2\x82")},
+};
+
+INSTANTIATE_TEST_SUITE_P(Files, UndecodableFile, ::testing::ValuesIn(s_undecodableCases),
+                         [](const ::testing::TestParamInfo<UndecodableCase>& a_info) { return a_info.param.name; });
 
 TEST_F(DocumentWindow, AnUnmodifiedDocumentClosesWithoutAQuestion)
 {
