@@ -33,6 +33,24 @@ std::string passwordFailure(HPDF_STATUS a_status)
     return std::string("The PDF password could not be set (error ") + code + ").";
 }
 
+// The block keeps a password as hexadecimal pairs, as the document
+// properties write it. Anything else ("Password: sesame" typed by hand)
+// reads back as other bytes or none, and the PDF would go out unprotected.
+bool isStoredPassword(const std::string& a_value)
+{
+    if (a_value.size() % 2 != 0)
+        return false;
+    for (const char c : a_value)
+        if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f')))
+            return false;
+    return true;
+}
+
+const char kPlainPassword[] =
+    "The password in the metadata block is not in its stored form, so it would not protect the PDF, and "
+    "nothing was written. Set the password in the \"PDF Password\" field of the Document Properties panel "
+    "(Project dock, Meta tab), which stores it.";
+
 // A file the process holds open as a stdio stream, closed on every return.
 struct FileCloser {
     void operator()(FILE* a_file) const
@@ -161,6 +179,10 @@ int DocConvert::OutputPDF(const char* a_templatePath, const char* a_outputPath, 
     m_pimpl->error.clear();
     if (!m_pimpl->html || !a_outputPath) {
         m_pimpl->error = "There is no converted text to lay out.";
+        return R_Failure;
+    }
+    if (!a_noPassword && !isStoredPassword(valueOf(metaData, "password"))) {
+        m_pimpl->error = kPlainPassword;
         return R_Failure;
     }
     DocOutputDevice& device = m_pimpl->device();

@@ -121,6 +121,34 @@ TEST_F(ConvertPdfTest, RefusedPasswordIsAFailureAndWritesNoFile)
     EXPECT_FALSE(QFile::exists(path("refused.pdf")));
 }
 
+// Only the properties panel's stored form protects the PDF; a password typed
+// plainly into the block would read back as other bytes or none.
+TEST_F(ConvertPdfTest, APasswordNotInItsStoredFormStopsTheExportButNotThePreview)
+{
+    const char* const values[] = {"sesame", "ABC", "12 345", "0A1G", "0A1B\n 2C3D"};
+    for (const char* value : values) {
+        SCOPED_TRACE(value);
+        const std::string markdown = std::string("Title: Locked\nPassword: ") + value + "\n\nSecret body text.\n";
+        QFile earlier(path("plain.pdf"));
+        ASSERT_TRUE(earlier.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        earlier.write("earlier");
+        earlier.close();
+        EXPECT_NE(convert(markdown, "plain.pdf"), 0);
+        const std::string& message = m_driver->GetErrorMessage();
+        EXPECT_NE(message.find("password in the metadata block"), std::string::npos) << message;
+        EXPECT_NE(message.find("\"PDF Password\" field of the Document Properties panel"), std::string::npos)
+            << message;
+        EXPECT_EQ(readWholeFile(path("plain.pdf")), QByteArray("earlier"));
+
+        ASSERT_EQ(convert(markdown, "preview.pdf", true), 0);
+        EXPECT_EQ(pdfInfo(path("preview.pdf"))["Encrypted"], "no");
+    }
+    // Either case of the stored form's digits reads back.
+    const std::string stored = QString::fromStdString(scramblePassword("s3cret")).toLower().toStdString();
+    ASSERT_EQ(convert("Password: " + stored + "\n\nSecret body text.\n", "lower.pdf"), 0);
+    EXPECT_EQ(runTool("pdfinfo", {"-opw", "s3cret", path("lower.pdf")}).exitCode, 0);
+}
+
 TEST_F(ConvertPdfTest, PageCountRunsTheLayoutTwice)
 {
     std::string markdown = "Title: Counted\nAuthor: Ann\n\nThis text has [PAGECOUNT] pages.\n\n";

@@ -102,19 +102,26 @@ TEST(ConvertTool, ReadsTheBlockAfterAByteOrderMark)
 TEST(ConvertTool, FailuresExitWithAMessage)
 {
     QTemporaryDir folder;
+    QFile plain(folder.filePath("plain.md"));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.write("Title: Locked\nPassword: sesame\n\nSecret body text.\n");
+    plain.close();
     const struct {
         QStringList arguments;
         int exitCode;
+        const char* says;
     } cases[] = {
-        {{"/no/such/input.md", folder.filePath("x.pdf")}, 1},
-        {{TEST_DATA_DIR "/convert/sample.md", "/no/such/folder/x.pdf"}, 1},
-        {{TEST_DATA_DIR "/convert/sample.md"}, 2},
+        {{"/no/such/input.md", folder.filePath("x.pdf")}, 1, "cannot read"},
+        {{TEST_DATA_DIR "/convert/sample.md", "/no/such/folder/x.pdf"}, 1, "could not be saved"},
+        {{TEST_DATA_DIR "/convert/sample.md"}, 2, "usage"},
+        {{plain.fileName(), folder.filePath("plain.pdf")}, 1, "Document Properties panel"},
     };
     for (const auto& c : cases) {
         const ToolRun run = runTool(kTool, c.arguments);
         EXPECT_EQ(run.exitCode, c.exitCode) << c.arguments.join(' ').toStdString();
-        EXPECT_FALSE(run.err.isEmpty());
+        EXPECT_TRUE(run.err.contains(c.says)) << run.err.toStdString();
     }
+    EXPECT_FALSE(QFile::exists(folder.filePath("plain.pdf")));
 }
 
 } // namespace

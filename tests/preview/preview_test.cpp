@@ -202,6 +202,21 @@ TEST_F(PreviewTest, PreviewNeverCarriesThePasswordButExportDoes)
     EXPECT_TRUE(isEncrypted(path("out.pdf")));
 }
 
+TEST_F(PreviewTest, APlainPasswordStopsTheExportButNotThePreview)
+{
+    MdiChild* child = newDocument("Password: sesame\n\nBody text\n");
+    ASSERT_TRUE(waitIdle());
+    EXPECT_TRUE(pdfText(child->tmpFileName()).contains("Body text"));
+
+    m_prompts.fileNames.push_back(path("out.pdf"));
+    m_window->exportPDF();
+    ASSERT_EQ(m_prompts.notices.size(), 1);
+    EXPECT_TRUE(m_prompts.notices.first().startsWith("Export PDF|"));
+    EXPECT_TRUE(m_prompts.notices.first().contains("Document Properties panel")) << m_prompts.notices.first().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(path("out.pdf")));
+    EXPECT_NE(statusText(), "PDF exported to " + path("out.pdf"));
+}
+
 TEST_F(PreviewTest, ExportProposesTheBaseNameAndWritesThePdf)
 {
     const QString file = makeFile("report.final.md", "# Report\n\nExported body\n");
