@@ -32,6 +32,7 @@ public:
     }
     ~MainWindowSettings() override { endGroup(); }
 };
+
 // The sub-window's own Close action carries the same keys as File > Close;
 // with two actions on one key Qt runs neither of them.
 void leaveCloseKeysToTheFileMenu(QMdiSubWindow& a_window)

@@ -212,7 +212,8 @@ TEST_F(PreviewTest, APlainPasswordStopsTheExportButNotThePreview)
     m_window->exportPDF();
     ASSERT_EQ(m_prompts.notices.size(), 1);
     EXPECT_TRUE(m_prompts.notices.first().startsWith("Export PDF|"));
-    EXPECT_TRUE(m_prompts.notices.first().contains("Document Properties panel")) << m_prompts.notices.first().toStdString();
+    EXPECT_TRUE(m_prompts.notices.first().contains("Document Properties panel"))
+        << m_prompts.notices.first().toStdString();
     EXPECT_FALSE(QFileInfo::exists(path("out.pdf")));
     EXPECT_NE(statusText(), "PDF exported to " + path("out.pdf"));
 }
