@@ -73,7 +73,7 @@ TEST(DeepLists, EveryWordStaysWholeInsideItsColumn)
         text += " " + item;
     }
     const LayoutRun run = layOut(xhtml, "deep-list-two-columns", [](DocTemplate& a_template) {
-        a_template.ReadTemplateFile(TEST_RESOURCES_DIR "/Templates/Letterhead.template");
+        EXPECT_TRUE(a_template.ReadTemplateFile(TEST_RESOURCES_DIR "/Templates/Letterhead.template"));
     });
     ASSERT_EQ(run.saveStatus, 0);
     const PdfProbe probe(run.pdfPath);
