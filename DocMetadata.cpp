@@ -95,9 +95,15 @@ bool BlockReader::endsKey(size_t a_colon) const
     return at(a_colon, ':') && !(at(a_colon + 1, '/') && at(a_colon + 2, '/'));
 }
 
-// A line of "=" alone (and blanks) makes the line above it a heading.
+// A line of "=" alone (and blanks, at most three before them) makes the
+// line above it a heading.
 bool BlockReader::underlinesAHeading(size_t a_pos) const
 {
+    const size_t start = a_pos;
+    while (at(a_pos, ' '))
+        ++a_pos;
+    if (a_pos - start > 3)
+        return false;
     bool underline = false;
     for (; a_pos < m_size && m_text[a_pos] != '\n'; ++a_pos) {
         if (m_text[a_pos] == '=')
@@ -115,10 +121,11 @@ size_t BlockReader::lineStart(size_t a_pos) const
     return a_pos;
 }
 
-// The line feed that no blank follows, or the end of the text.
+// The line feed that no blank follows, or the end of the text. An indented
+// underline is no continuation line: it ends the value.
 size_t BlockReader::valueEnd(size_t a_pos) const
 {
-    while (a_pos < m_size && !(m_text[a_pos] == '\n' && !at(a_pos + 1, ' ')))
+    while (a_pos < m_size && !(m_text[a_pos] == '\n' && (!at(a_pos + 1, ' ') || underlinesAHeading(a_pos + 1))))
         ++a_pos;
     return a_pos;
 }

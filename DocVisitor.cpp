@@ -19,6 +19,9 @@ const float kA4Height = 841.89f;
 const unsigned kBlack = 0x000000;
 const unsigned kQuoteBar = 0xE0E0E0;
 
+// The least room a list level leaves its text: a few words of body text.
+const float kListTextRoom = 60;
+
 } // namespace
 
 DocVisitor::DocVisitor(DocOutputDevice* a_device, DocStyle* a_style, DocTemplate* a_template,
@@ -213,8 +216,14 @@ float DocVisitor::Size() const
 
 float DocVisitor::ListIndent() const
 {
-    // Lists nested deeper than the table keep the deepest indent.
-    return m_listIndent[std::min(m_listDepth, 31)];
+    // Lists nested deeper than the table keep the deepest indent, and so
+    // does a level that would leave its text too narrow a column: its words
+    // would be cut into letters, or drawn past the column's edge.
+    const float widest = m_right - m_left - 15.0f * m_blockquoteDepth - 8 - kListTextRoom;
+    int depth = std::min(m_listDepth, 31);
+    while (depth > 1 && m_listIndent[depth] > widest)
+        --depth;
+    return m_listIndent[depth];
 }
 
 float DocVisitor::LineStartX() const

@@ -44,6 +44,8 @@ TEST(ConvertDriver, FirstLinesThatAreNoEntriesReachTheXhtml)
         {"title: T\n# Summary: results\n", "<h1>Summary: results</h1>"},
         {"Pixbuf: Image loading library\n=====\n\nText\n", "<h1>Pixbuf: Image loading library</h1>"},
         {"title: T\nPixbuf: library\n===\n", "<h1>Pixbuf: library</h1>"},
+        {"Pixbuf: Image loading library\n   =====\n\nText\n", "<h1>Pixbuf: Image loading library</h1>"},
+        {"title: T\nPixbuf: library\n =\n", "<h1>Pixbuf: library</h1>"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

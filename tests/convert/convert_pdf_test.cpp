@@ -90,7 +90,7 @@ TEST_F(ConvertPdfTest, KeyWithoutABlankKeepsThePasswordOffThePage)
         EXPECT_FALSE(text.contains(hidden, Qt::CaseInsensitive)) << text.toStdString();
 }
 
-TEST_F(ConvertPdfTest, FootnoteLabelsAndMarksReachThePageWhole)
+TEST_F(ConvertPdfTest, FootnoteLabelsMarksAndCellWordsReachThePageWhole)
 {
     const struct {
         std::string markdown;
@@ -102,6 +102,10 @@ TEST_F(ConvertPdfTest, FootnoteLabelsAndMarksReachThePageWhole)
         {"A [^a\\\nb] c\n", {"A [^a", "b] c"}},
         {"| kernel >= 4.18[^1] |\n|---|\n| features[^r] |\n\n[^1]: One.\n[^r]: Two.\n",
          {"kernel >= 4.18 1", "features 2"}},
+        // Styled words in a cell keep the blank between them, and only that.
+        {"| A | B |\n|---|---|\n| `Reliable` **without** | *one* **two** `three` |\n"
+         "| [link](https://example.org) *em* | **5**% and `a`/`b` *c*  **d** |\n",
+         {"Reliable without", "one two three", "link em", "5% and a/b c d"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.markdown);

@@ -79,6 +79,8 @@ const PrefixCase kPrefixCases[] = {
     {"BareColonBeforeATab", "Tab:\tv\n\nBody", "", "", "Tab:v\n", "tab", "v"},
     {"TitleBeginningWithASlash", "Title:/draft\n\nBody", "/draft", "", "Title:/draft\n", "title", "/draft"},
     {"TitleBeginningWithTwoSlashes", "Title:/draft\n\nBody", "//draft", "", "Title: //draft\n", "title", "//draft"},
+    {"TitleTypedWithABlankBeforeTwoSlashes", "Title:/draft\n\nBody", " //draft", "", "Title: //draft\n", "title",
+     "//draft"},
     {"ValueReadWithTwoSlashes", "Share:\t//server/docs\n\nBody", "", "", "Share: //server/docs\n", "share",
      "//server/docs"},
     {"BlanksAfterTheColonKept", "author:   Ann\n\nBody", "", "Ann", "author:   Ann\n", "author", "Ann"},
