@@ -9,6 +9,7 @@
 #include <QCloseEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QTextCodec>
 #include <QTextDocumentFragment>
 #include <QTextStream>
 
@@ -98,18 +99,15 @@ bool MdiChild::saveAs()
 
 bool MdiChild::saveFile(const QString& a_fileName)
 {
-    // Encoded as the text stream encodes it, then given to the one writer of
-    // the user's files, which keeps the file's owner, group, names and
+    // Encoded as a text stream encodes it, in the locale's encoding with no
+    // byte order mark, in one piece; then given to the one writer of the
+    // user's files, which keeps the file's owner, group, names and
     // attributes, and leaves the earlier file whole when the save fails.
     SaveFailure failure;
     bool written = false;
     {
         WaitCursor wait;
-        QByteArray bytes;
-        {
-            QTextStream out(&bytes, QIODevice::WriteOnly);
-            out << toPlainText();
-        }
+        const QByteArray bytes = QTextCodec::codecForLocale()->fromUnicode(toPlainText());
         written = writeReplacing(QFile::encodeName(a_fileName).constData(), bytes.constData(), size_t(bytes.size()),
                                  failure);
     }
