@@ -262,51 +262,6 @@ bool ownMountView()
            put("/proc/self/uid_map", users) && put("/proc/self/gid_map", groups);
 }
 
-// Written over in place, a PDF needs no more room than the earlier one took.
-// The full disk is a small file system, filled up, in a child's own view of
-// the mounts.
-TEST_F(PdfSave, AFullDiskTakesAPdfThatFitsInThePlaceOfTheEarlier)
-{
-    auto later = document(60, "later");
-    const HPDF_UINT32 size = savedSize(*later);
-    const std::string folder = QFile::encodeName(path("full")).toStdString();
-    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
-    const std::string target = folder + "/report.pdf";
-    std::fflush(nullptr);
-    const pid_t child = fork();
-    if (child == 0) {
-        if (!ownMountView() || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-            mount("none", folder.c_str(), "tmpfs", 0, "size=1m") != 0)
-            _exit(2);
-        const QByteArray earlier(int(size) * 2, 'x');
-        if (!write(QString::fromStdString(target), earlier))
-            _exit(3);
-        QFile filler(QString::fromStdString(folder + "/filler"));
-        const QByteArray block(4096, 'f');
-        if (!filler.open(QIODevice::WriteOnly))
-            _exit(3);
-        while (filler.write(block) == block.size() && filler.flush()) {
-        }
-        filler.close();
-        if (later->finalize(target.c_str()) != HPDF_OK)
-            _exit(bytes(QString::fromStdString(target)) == earlier ? 1 : 4);
-        QByteArray saved = bytes(QString::fromStdString(target));
-        _exit(saved.size() == int(size) && saved.startsWith("%PDF-") && saved.trimmed().endsWith("%%EOF") &&
-                      QDir(QString::fromStdString(folder)).entryList(QDir::Files | QDir::Hidden) ==
-                          (QStringList{"filler", "report.pdf"})
-                  ? 0
-                  : 5);
-    }
-    ASSERT_GT(child, 0);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    if (WEXITSTATUS(status) == 2)
-        GTEST_SKIP() << "no small file system can be mounted here";
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: refused, the earlier PDF kept; 3: no scene; 4: the earlier PDF "
-                                         "damaged; 5: not the later PDF, or a stray file";
-}
-
 // ext2 cannot reserve space (fallocate gives EOPNOTSUPP): a PDF with a
 // second name is still written over in place, its growth written first, and
 // a save stopped by the file size limit leaves the earlier PDF whole. The
@@ -574,6 +529,69 @@ const Kind kKinds[] = {
 };
 const unsigned kAllKinds = 0xF;
 const unsigned kPdfOnly = 0x8;
+
+// Written over in place, a file needs no more room than the earlier one
+// took; one that does not fit at all is refused with the system's reason.
+// The full disk is a small file system, filled up, in a child's own view of
+// the mounts.
+TEST_F(PdfSave, AFullDiskTakesAFileThatFitsInThePlaceOfTheEarlierAndSaysSo)
+{
+    for (const Kind& kind : kKinds) {
+        SCOPED_TRACE(kind.name);
+        const SaveFunction later = kind.make(true);
+        const QString measured = path("measured");
+        ::testing::internal::CaptureStdout();
+        ASSERT_TRUE(later(QFile::encodeName(measured).toStdString()));
+        ::testing::internal::GetCapturedStdout();
+        const int size = int(bytes(measured).size());
+        ASSERT_TRUE(QFile::remove(measured));
+        const std::string folder = QFile::encodeName(path("full")).toStdString();
+        ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+        const std::string target = folder + "/report";
+        const ChildSave run = saveInChild(
+            [&](const std::string&) {
+                // What the saves printed must come out before the child ends.
+                const auto leave = [](int a_code) {
+                    std::fflush(nullptr);
+                    _exit(a_code);
+                };
+                if (!ownMountView() || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+                    mount("none", folder.c_str(), "tmpfs", 0, "size=1m") != 0)
+                    leave(2);
+                const QByteArray earlier(size * 2, 'x');
+                if (!write(QString::fromStdString(target), earlier))
+                    leave(3);
+                QFile filler(QString::fromStdString(folder + "/filler"));
+                const QByteArray block(4096, 'f');
+                if (!filler.open(QIODevice::WriteOnly))
+                    leave(3);
+                while (filler.write(block) == block.size() && filler.flush()) {
+                }
+                filler.close();
+                if (later(folder + "/new") || !QDir(QString::fromStdString(folder)).entryList(QDir::Files | QDir::Hidden).
+                                                  contains("filler"))
+                    leave(6);
+                if (!later(target))
+                    leave(bytes(QString::fromStdString(target)) == earlier ? 1 : 4);
+                const QByteArray saved = bytes(QString::fromStdString(target));
+                leave(saved.size() == size &&
+                              QDir(QString::fromStdString(folder)).entryList(QDir::Files | QDir::Hidden) ==
+                                  (QStringList{"filler", "report"})
+                          ? 0
+                          : 5);
+                return false;
+            },
+            target, false, {}, 0);
+        if (run.exitCode == 2)
+            GTEST_SKIP() << "no small file system can be mounted here";
+        EXPECT_EQ(run.exitCode, 0) << "1: refused, the earlier file kept; 3: no scene; 4: the earlier file "
+                                      "damaged; 5: not the later file, or a stray file; 6: a new file saved on "
+                                      "a full disk";
+        EXPECT_TRUE((run.out + run.err).contains(std::strerror(ENOSPC))) << run.out.toStdString()
+                                                                           << run.err.toStdString();
+        ASSERT_TRUE(QDir(path("full")).removeRecursively());
+    }
+}
 
 const uid_t kOwner = 1001; // the file's owner, another user than the saver
 const gid_t kGroup = 1234; // the group the file is shared in
