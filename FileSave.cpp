@@ -347,6 +347,9 @@ bool reserve(int a_fd, off_t a_size, off_t a_earlierSize, SaveFailure& a_failure
 // Once open, a pipe or a terminal is written as any program writes it.
 bool writeStream(FileDescriptor& a_file, SaveContent& a_content, SaveFailure& a_failure)
 {
+    off_t size = 0;
+    if (!a_content.size(size, a_failure))
+        return false;
     const int flags = ::fcntl(a_file.get(), F_GETFL);
     if (flags < 0 || ::fcntl(a_file.get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
         return failWith(a_failure, "opening", true);
@@ -435,6 +438,9 @@ Renamed writeRenaming(const Walk& a_walk, const struct stat* a_replaced, SaveCon
 // at its position: a rename would replace the file and lose what it held.
 bool writeThrough(int a_fd, SaveContent& a_content, SaveFailure& a_failure)
 {
+    off_t size = 0;
+    if (!a_content.size(size, a_failure))
+        return false;
     FileDescriptor file(::fcntl(a_fd, F_DUPFD_CLOEXEC, 0));
     if (!file.isOpen())
         return failWith(a_failure, "opening", true);

@@ -26,8 +26,11 @@ struct SaveFailure {
 class SaveContent {
 public:
     virtual ~SaveContent() = default;
-    // The number of bytes writeTo will write; asked only where the size is
-    // needed ahead, before writing over a file in place.
+    // The number of bytes writeTo will write. Asked before anything is
+    // written where a failure part-way could not be undone (a file written
+    // over in place, a pipe, a device, a descriptor of the program's own),
+    // so content that can fail as it is made must then be made whole first.
+    // A new file beside the target is written without asking.
     virtual bool size(off_t& a_size, SaveFailure& a_failure) = 0;
     // Writes every byte at the descriptor's position (writeAllTo).
     virtual bool writeTo(int a_fd, SaveFailure& a_failure) = 0;
