@@ -5,7 +5,7 @@
 
 // While it lives, files larger than the limit cannot be written, as on a
 // full disk (root ignores permissions, so a read-only folder would not do).
-// The signal the system sends then is ignored, unless a programs started
+// The signal the system sends then is ignored, unless programs started
 // meanwhile must meet it at its default, as from a shell.
 class FileSizeLimit {
 public:
