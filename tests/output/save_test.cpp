@@ -262,6 +262,39 @@ bool ownMountView()
            put("/proc/self/uid_map", users) && put("/proc/self/gid_map", groups);
 }
 
+// A PDF renamed into place goes into its new file as the library makes it,
+// so the save holds no second copy of it in memory; one written over in
+// place must know its size first and is built whole.
+TEST_F(PdfSave, APdfRenamedIntoPlaceIsWrittenAsItIsMadeAndOneWrittenOverIsBuiltFirst)
+{
+    const struct {
+        const char* name;
+        bool secondName; // an earlier file with a second name: written over in place
+        bool builtFirst;
+    } cases[] = {
+        {"a new PDF", false, false},
+        {"the user's own PDF with one name", false, false},
+        {"a PDF with a second name", true, true},
+    };
+    int row = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString target = path(("out" + std::to_string(row++) + ".pdf").c_str());
+        if (row > 1) {
+            ASSERT_TRUE(write(target, "earlier"));
+        }
+        if (c.secondName) {
+            ASSERT_EQ(link(QFile::encodeName(target).constData(), QFile::encodeName(target + ".2").constData()), 0);
+        }
+        auto device = document(20, "text");
+        ASSERT_EQ(save(*device, target), HPDF_OK) << device->saveFailure();
+        const QByteArray saved = bytes(target);
+        EXPECT_TRUE(saved.startsWith("%PDF-") && saved.trimmed().endsWith("%%EOF"));
+        EXPECT_EQ(qpdfCheck(target), "");
+        EXPECT_EQ(HPDF_GetStreamSize(device->doc()), c.builtFirst ? HPDF_UINT32(saved.size()) : 0u);
+    }
+}
+
 // ext2 cannot reserve space (fallocate gives EOPNOTSUPP): a PDF with a
 // second name is still written over in place, its growth written first, and
 // a save stopped by the file size limit leaves the earlier PDF whole. The
