@@ -73,11 +73,11 @@ void loadDocumentFonts(DocDocument& a_doc, const char* a_encoding);
 // The face font of a type, made with its relief chain.
 HPDF_Font makeFace(DocDocument& a_doc, int a_face);
 
-// Saves the document to the file, built whole first: through a temporary
-// beside it, renamed into place, where the new file can take the old one's
-// place; otherwise written over once its size is reserved. A failure that
-// comes before the first byte leaves the earlier file as it was; a_reason
-// then names the step and the system's reason.
+// Saves the document to the file: into a temporary beside it as the library
+// makes it, renamed into place, where the new file can take the old one's
+// place; otherwise built whole in memory and written over once its size is
+// reserved. A failure that comes before the first byte leaves the earlier
+// file as it was; a_reason then names the step and the system's reason.
 HPDF_STATUS saveDocumentFile(HPDF_Doc a_pdf, const char* a_path, std::string& a_reason);
 
 struct DocOutputDevice::Pimpl {

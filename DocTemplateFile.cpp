@@ -2,10 +2,9 @@
 
 #include "DocTemplate.h"
 #include "DocTemplateSyntax.h"
+#include "FileSave.h"
 #include "IniFileReader.h"
 
-#include <QFile>
-#include <QSaveFile>
 #include <cstring>
 #include <memory>
 
@@ -273,18 +272,12 @@ std::string DocTemplate::fileText() const
 bool DocTemplate::WriteTemplateFile(const char* a_path) const
 {
     const char* path = a_path ? a_path : "";
-    // Written beside the old file and renamed over it, so a failed write
-    // never leaves a truncated template behind. QSaveFile::commit misses a
-    // failure of its final flush, hence the flush of our own. A template the
-    // user may write in a folder that takes no new files is written over in
-    // place.
-    QSaveFile out(QFile::decodeName(path));
-    out.setDirectWriteFallback(true);
+    // The one writer of the user's files: a failed save leaves the earlier
+    // template whole, and a colleague's template keeps its owner and group.
     const std::string text = fileText();
-    if (!out.open(QIODevice::WriteOnly) || out.write(text.data(), qint64(text.size())) != qint64(text.size()) ||
-        !out.flush() || !out.commit()) {
-        out.cancelWriting();
-        LogMessage(k_messageLevel, "Problem writing file : %s\n", path);
+    SaveFailure failure;
+    if (!writeReplacing(path, text.data(), text.size(), failure)) {
+        LogMessage(k_messageLevel, "Problem writing file : %s (%s)\n", path, failure.reason().c_str());
         return false;
     }
     return true;

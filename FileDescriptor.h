@@ -15,6 +15,13 @@ public:
     FileDescriptor(const FileDescriptor&) = delete;
     FileDescriptor& operator=(const FileDescriptor&) = delete;
 
+    void swap(FileDescriptor& a_other)
+    {
+        const int fd = m_fd;
+        m_fd = a_other.m_fd;
+        a_other.m_fd = fd;
+    }
+
     bool isOpen() const { return m_fd >= 0; }
     int get() const { return m_fd; }
     // False, with errno set, when the close failed.

@@ -1,7 +1,7 @@
 #include "IniFileReader.h"
 
-#include <QFile>
-#include <QSaveFile>
+#include "FileSave.h"
+
 #include <cstring>
 #include <memory>
 #include <sstream>
@@ -61,22 +61,15 @@ void readLine(IniFile& a_file, const std::string& a_line, int a_lineNumber)
     IniSectionAddValue(a_file.sections.back(), trimmed(fields[0]), trimmed(fields[1]));
 }
 
-bool writeText(QSaveFile& a_out, const std::string& a_text)
+std::string sectionsText(const IniFile& a_file)
 {
-    return a_out.write(a_text.data(), qint64(a_text.size())) == qint64(a_text.size());
-}
-
-bool writeSections(QSaveFile& a_out, const IniFile& a_file)
-{
+    std::string text;
     for (const IniSection& section : a_file.sections) {
-        if (!writeText(a_out, "\n[" + section.name + "]\n"))
-            return false;
-        for (const IniValue& value : section.values) {
-            if (!writeText(a_out, value.key + "=" + value.value + "\n"))
-                return false;
-        }
+        text += "\n[" + section.name + "]\n";
+        for (const IniValue& value : section.values)
+            text += value.key + "=" + value.value + "\n";
     }
-    return true;
+    return text;
 }
 
 } // namespace
@@ -110,22 +103,17 @@ IniFile IniFileReader(const std::string& a_path)
 
 bool IniFileWriter(const std::string& a_path, const IniFile& a_file)
 {
-    // Written beside the old file and renamed over it on success, so a full
-    // disk or a crash never leaves a truncated style behind. A style the user
-    // may write in a folder that takes no new files is written over in place.
-    QSaveFile out(QFile::decodeName(a_path.c_str()));
-    out.setDirectWriteFallback(true);
-    if (!out.open(QIODevice::WriteOnly)) {
-        printf("Error, unable to open %s for writing\n", a_path.c_str());
-        return false;
-    }
-    // QSaveFile::commit misses a failure of its final flush, so flush first.
-    if (!writeSections(out, a_file) || !out.flush() || !out.commit()) {
-        out.cancelWriting();
-        printf("Error, unable to write %s\n", a_path.c_str());
-        return false;
-    }
-    return true;
+    // The one writer of the user's files: a failed save leaves the earlier
+    // style whole, and a colleague's style keeps its owner and group.
+    const std::string text = sectionsText(a_file);
+    SaveFailure failure;
+    if (writeReplacing(a_path.c_str(), text.data(), text.size(), failure))
+        return true;
+    if (failure.opening)
+        printf("Error, unable to open %s for writing (%s)\n", a_path.c_str(), failure.reason().c_str());
+    else
+        printf("Error, unable to write %s (%s)\n", a_path.c_str(), failure.reason().c_str());
+    return false;
 }
 
 IniSectionMap IniSectionAsMap(const IniSection& a_section)

@@ -1,5 +1,6 @@
 #include "MdiChild.h"
 
+#include "FileSave.h"
 #include "MarkdownHighlighter.h"
 #include "Prompts.h"
 #include "Utilities.h"
@@ -8,7 +9,6 @@
 #include <QCloseEvent>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTextCodec>
 #include <QTextDocumentFragment>
 #include <QTextStream>
@@ -132,22 +132,20 @@ bool MdiChild::saveFile(const QString& a_fileName)
 {
     if (!mayReplaceUndecodableBytes(a_fileName))
         return false;
-    // Written beside the old file and renamed over it on commit, so a failed
-    // write never leaves a truncated document behind. A file the user may
-    // write in a folder that takes no new files is written over in place.
-    QSaveFile file(a_fileName);
-    file.setDirectWriteFallback(true);
-    bool written = file.open(QFile::WriteOnly | QFile::Text);
-    if (written) {
+    // Encoded as a text stream encodes it, in the locale's encoding with no
+    // byte order mark, in one piece; then given to the one writer of the
+    // user's files, which keeps the file's owner, group, names and
+    // attributes, and leaves the earlier file whole when the save fails.
+    SaveFailure failure;
+    bool written = false;
+    {
         WaitCursor wait;
-        QTextStream out(&file);
-        out << toPlainText();
-        out.flush();
-        written = out.status() == QTextStream::Ok && file.commit();
+        const QByteArray bytes = QTextCodec::codecForLocale()->fromUnicode(toPlainText());
+        written = writeReplacing(QFile::encodeName(a_fileName).constData(), bytes.constData(), size_t(bytes.size()),
+                                 failure);
     }
     if (!written) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
+        const QString reason = QString::fromLocal8Bit(failure.reason().c_str());
         Prompts::current().tell(this, QMessageBox::Warning, tr("MDI"),
                                 tr("Cannot write file %1:\n%2.").arg(a_fileName, reason));
         return false;

@@ -1,10 +1,14 @@
 #include <QCommandLineParser>
 #include <clocale>
 
+#include "FileSave.h"
 #include "ui.h"
 
 int main(int argc, char** argv)
 {
+    // A save beyond the file size limit must fail and be reported, not end
+    // the program with the user's text unsaved.
+    keepRunningAtFileSizeLimit();
     Q_INIT_RESOURCE(Tarnivelle);
     Application application(argc, argv);
     // QApplication takes the user's locale for C formatting; numbers written

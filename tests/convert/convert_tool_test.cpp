@@ -63,8 +63,9 @@ TEST(ConvertTool, AFailedSaveKeepsTheEarlierPdfWhole)
 
     ToolRun run;
     {
-        // The tool inherits the limit: its second save stops half-way.
-        FileSizeLimit full(rlim_t(earlier.size() / 2));
+        // The tool inherits the limit, with the signal at its default as
+        // from a shell: its second save stops half-way.
+        FileSizeLimit full(rlim_t(earlier.size() / 2), FileSizeLimit::SignalAtDefault);
         run = runTool(kTool, {TEST_DATA_DIR "/convert/sample.md", pdf});
     }
     EXPECT_EQ(run.exitCode, 1);
@@ -75,6 +76,51 @@ TEST(ConvertTool, AFailedSaveKeepsTheEarlierPdfWhole)
         << run.err.toStdString();
     EXPECT_TRUE(readWholeFile(pdf) == earlier) << "the earlier PDF was damaged";
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"sample.pdf"});
+}
+
+// The output path is taken as the system takes it: relative to the folder
+// the tool runs in, and a ".." after a file is no way back out of it.
+TEST(ConvertTool, TheOutputPathIsTakenAsTheSystemTakesIt)
+{
+    const struct {
+        const char* name;
+        const char* output;  // from a/b
+        int exitCode;
+        const char* made;    // the PDF written, from the top folder; nullptr: none
+        const char* message; // part of the message of a refusal
+    } cases[] = {
+        {"two folders up", "../../out.pdf", 0, "out.pdf", nullptr},
+        {"here, through a name of the folder", "../b/./here.pdf", 0, "a/b/here.pdf", nullptr},
+        {"a '..' after a file", "x.pdf/../x.pdf", 1, nullptr, "(opening: Not a directory)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir folder;
+        ASSERT_TRUE(QDir(folder.path()).mkpath("a/b"));
+        QFile file(folder.filePath("a/b/x.pdf"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("earlier");
+        file.close();
+        const ToolRun run = runTool(kTool, {TEST_DATA_DIR "/convert/sample.md", c.output}, folder.filePath("a/b"));
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.err.toStdString();
+        QStringList all;
+        for (const QString& sub : {QString("."), QString("a"), QString("a/b")})
+            for (const QString& name : QDir(folder.filePath(sub)).entryList(QDir::Files | QDir::Hidden))
+                all << QDir::cleanPath(sub + "/" + name);
+        QStringList expected{"a/b/x.pdf"};
+        if (c.made)
+            expected << c.made;
+        expected.sort();
+        all.sort();
+        EXPECT_EQ(all, expected);
+        if (c.made) {
+            EXPECT_TRUE(readWholeFile(folder.filePath(c.made)).startsWith("%PDF-"));
+        }
+        if (c.message) {
+            EXPECT_TRUE(run.err.contains(c.message)) << run.err.toStdString();
+        }
+        EXPECT_EQ(readWholeFile(folder.filePath("a/b/x.pdf")), QByteArray("earlier"));
+    }
 }
 
 // Files are read as they are, a byte order mark included.

@@ -1,4 +1,5 @@
 #include "MdiChild.h"
+#include "OtherUser.h"
 #include "ScriptedPrompts.h"
 
 #include <QCoreApplication>
@@ -13,6 +14,12 @@
 #include <QTextCursor>
 #include <QTextLayout>
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 void writeFile(const QString& a_path, const QByteArray& a_bytes)
@@ -137,7 +144,9 @@ TEST_F(DocumentWindow, AFailedSaveIsShownAndKeepsTheDocumentModified)
 
     EXPECT_FALSE(child.save());
     ASSERT_EQ(m_prompts.notices.size(), 1);
-    EXPECT_TRUE(m_prompts.notices[0].startsWith(QStringLiteral("MDI|Cannot write file ") + name));
+    EXPECT_EQ(m_prompts.notices[0], QStringLiteral("MDI|Cannot write file ") + name +
+                                        QStringLiteral(":\nmaking a file in the folder: ") +
+                                        QString::fromLocal8Bit(std::strerror(ENOENT)) + QLatin1Char('.'));
     EXPECT_TRUE(child.document()->isModified());
     EXPECT_TRUE(child.isWindowModified());
     EXPECT_EQ(child.currentFile(), name);
@@ -154,6 +163,64 @@ TEST_F(DocumentWindow, AFailedSaveLeavesTheOldFileWhole)
     EXPECT_FALSE(child.saveFile(path("blocked.md")));
     EXPECT_EQ(readFile(target), QByteArray("original"));
     EXPECT_EQ(child.currentFile(), QFileInfo(target).canonicalFilePath());
+}
+
+// A save writes the file the document was, and keeps what it was: a link
+// stays a link with the window naming the file it leads to, a mode stays,
+// and a file the user may not write is refused with the reason.
+TEST_F(DocumentWindow, ASaveKeepsWhatTheFileWas)
+{
+    ASSERT_TRUE(QDir(m_dir.path()).mkpath(QStringLiteral("notes")));
+    ASSERT_TRUE(QDir(m_dir.path()).mkpath(QStringLiteral("dotfiles")));
+    // The user must reach the folder as the other user of a read-only file.
+    ASSERT_EQ(chmod(QFile::encodeName(m_dir.path()).constData(), 0711), 0);
+    const struct {
+        const char* name;
+        const char* opened; // the name the document is opened and saved under
+        const char* file;   // the file that holds its text
+        mode_t mode;
+        bool saved;
+    } cases[] = {
+        {"a symlinked note", "notes/todo.md", "dotfiles/todo.md", 0644, true},
+        {"a file only its owner and group read and write", "private.md", "private.md", 0660, true},
+        {"a read-only file", "fixed.md", "fixed.md", 0444, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_prompts.notices.clear();
+        const QString file = makeFile(c.file, "earlier\n");
+        ASSERT_EQ(chmod(QFile::encodeName(file).constData(), c.mode), 0);
+        if (std::strcmp(c.opened, c.file) != 0) {
+            ASSERT_EQ(symlink("../dotfiles/todo.md", QFile::encodeName(path(c.opened)).constData()), 0);
+        }
+        // Root writes any file: the save runs as an unprivileged user owning it.
+        OtherUser user({QFile::encodeName(file).toStdString(), QFile::encodeName(m_dir.path()).toStdString(),
+                        QFile::encodeName(path("notes")).toStdString(),
+                        QFile::encodeName(path("dotfiles")).toStdString()});
+        if (!user.unavailable().empty())
+            GTEST_SKIP() << user.unavailable();
+        MdiChild child;
+        ASSERT_TRUE(child.loadFile(path(c.opened)));
+        child.insertText("later ");
+        EXPECT_EQ(child.saveFile(path(c.opened)), c.saved);
+        EXPECT_EQ(child.currentFile(), QFileInfo(file).canonicalFilePath());
+        EXPECT_EQ(readFile(file), c.saved ? QByteArray("later earlier\n") : QByteArray("earlier\n"));
+        struct stat info {};
+        EXPECT_EQ(stat(QFile::encodeName(file).constData(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, c.mode);
+        EXPECT_EQ(QFileInfo(path(c.opened)).isSymLink(), std::strcmp(c.opened, c.file) != 0);
+        EXPECT_EQ(child.document()->isModified(), !c.saved);
+        if (c.saved) {
+            EXPECT_TRUE(m_prompts.notices.isEmpty()) << m_prompts.notices.join('\n').toStdString();
+        } else {
+            EXPECT_EQ(m_prompts.notices, QStringList(QStringLiteral("MDI|Cannot write file ") + path(c.opened) +
+                                                     QStringLiteral(":\nopening: ") +
+                                                     QString::fromLocal8Bit(std::strerror(EACCES)) + "."));
+        }
+    }
+    EXPECT_EQ(QDir(path("dotfiles")).entryList(QDir::Files | QDir::Hidden), QStringList{"todo.md"});
+    EXPECT_EQ(QDir(path("notes")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
+              QStringList{"todo.md"});
 }
 
 TEST_F(DocumentWindow, CancellingSaveAsKeepsTheDocumentUntitledAndModified)

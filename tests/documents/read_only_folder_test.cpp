@@ -92,8 +92,8 @@ TEST_P(SaveInReadOnlyFolder, AWritableFileIsWrittenOverInPlace)
               QStringList{QString::fromUtf8(GetParam().fileName)});
 }
 
-// Written in place, QSaveFile's commit no longer tells of a failed write;
-// the save must still, and the file stays where it was.
+// Written in place, a save stopped by the file size limit must still be
+// reported, and the file stays where it was.
 TEST_P(SaveInReadOnlyFolder, AFailedWriteInPlaceIsReported)
 {
     const std::function<bool()> save = GetParam().prepare(m_path, std::string(20000, 'w'));

@@ -4,7 +4,9 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <sys/resource.h>
@@ -89,7 +91,9 @@ TEST_F(IniWrite, UnopenablePathReportsAndFails)
     const std::string target = path("missing/dir/x.style");
     testing::internal::CaptureStdout();
     EXPECT_FALSE(IniFileWriter(target, IniFile{"", {{"S", {}}}}));
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Error, unable to open " + target + " for writing\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Error, unable to open " + target +
+                                                          " for writing (making a file in the folder: " +
+                                                          std::strerror(ENOENT) + ")\n");
 }
 
 TEST_F(IniWrite, FailedWriteLeavesOldFile)
@@ -109,7 +113,7 @@ TEST_F(IniWrite, FailedWriteLeavesOldFile)
     }
     const std::string output = testing::internal::GetCapturedStdout();
     EXPECT_FALSE(written);
-    EXPECT_EQ(output, "Error, unable to write " + target + "\n");
+    EXPECT_EQ(output, "Error, unable to write " + target + " (writing: " + std::strerror(EFBIG) + ")\n");
     EXPECT_EQ(readAll(target), oldText);
     EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files), QStringList{"old.style"}); // no temporary left behind
 }

@@ -1,8 +1,13 @@
 #include "DocOutput.h"
+#include "DocStyle.h"
+#include "DocTemplate.h"
+#include "FileSave.h"
 #include "FileSizeLimit.h"
+#include "MdiChild.h"
 #include "OtherUser.h"
 #include "PdfProbe.h"
 #include "ReadOnlyFolder.h"
+#include "ScriptedPrompts.h"
 
 #include <QDir>
 #include <QFile>
@@ -33,6 +38,16 @@
 
 namespace {
 
+// A device holding one page with a_lines lines of text.
+std::unique_ptr<DocOutputDevice> pdfDocument(int a_lines, const char* a_word)
+{
+    auto device = std::make_unique<DocOutputDevice>();
+    auto page = device->newPage();
+    for (int i = 0; i < a_lines; ++i)
+        page->drawText(40, 40 + 14 * i, (std::string(a_word) + " line " + std::to_string(i)).c_str());
+    return device;
+}
+
 class PdfSave : public ::testing::Test {
 protected:
     QString path(const char* a_name) const { return m_dir.filePath(QString::fromUtf8(a_name)); }
@@ -51,14 +66,9 @@ protected:
     {
         return QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
     }
-    // A device holding one page with a_lines lines of text.
     static std::unique_ptr<DocOutputDevice> document(int a_lines, const char* a_word)
     {
-        auto device = std::make_unique<DocOutputDevice>();
-        auto page = device->newPage();
-        for (int i = 0; i < a_lines; ++i)
-            page->drawText(40, 40 + 14 * i, (std::string(a_word) + " line " + std::to_string(i)).c_str());
-        return device;
+        return pdfDocument(a_lines, a_word);
     }
     static HPDF_UINT32 savedSize(DocOutputDevice& a_device)
     {
@@ -252,38 +262,93 @@ bool ownMountView()
            put("/proc/self/uid_map", users) && put("/proc/self/gid_map", groups);
 }
 
-// Written over in place, a PDF needs no more room than the earlier one took.
-// The full disk is a small file system, filled up, in a child's own view of
-// the mounts.
-TEST_F(PdfSave, AFullDiskTakesAPdfThatFitsInThePlaceOfTheEarlier)
+// A PDF renamed into place goes into its new file as the library makes it,
+// so the save holds no second copy of it in memory; one written over in
+// place must know its size first and is built whole.
+TEST_F(PdfSave, APdfRenamedIntoPlaceIsWrittenAsItIsMadeAndOneWrittenOverIsBuiltFirst)
 {
+    const struct {
+        const char* name;
+        bool secondName; // an earlier file with a second name: written over in place
+        bool builtFirst;
+    } cases[] = {
+        {"a new PDF", false, false},
+        {"the user's own PDF with one name", false, false},
+        {"a PDF with a second name", true, true},
+    };
+    int row = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString target = path(("out" + std::to_string(row++) + ".pdf").c_str());
+        if (row > 1) {
+            ASSERT_TRUE(write(target, "earlier"));
+        }
+        if (c.secondName) {
+            ASSERT_EQ(link(QFile::encodeName(target).constData(), QFile::encodeName(target + ".2").constData()), 0);
+        }
+        auto device = document(20, "text");
+        ASSERT_EQ(save(*device, target), HPDF_OK) << device->saveFailure();
+        const QByteArray saved = bytes(target);
+        EXPECT_TRUE(saved.startsWith("%PDF-") && saved.trimmed().endsWith("%%EOF"));
+        EXPECT_EQ(qpdfCheck(target), "");
+        EXPECT_EQ(HPDF_GetStreamSize(device->doc()), c.builtFirst ? HPDF_UINT32(saved.size()) : 0u);
+    }
+}
+
+// ext2 cannot reserve space (fallocate gives EOPNOTSUPP): a PDF with a
+// second name is still written over in place, its growth written first, and
+// a save stopped by the file size limit leaves the earlier PDF whole. The
+// file system is a loop-mounted image in a child's own view of the mounts.
+TEST_F(PdfSave, AFileSystemThatCannotReserveSpaceStillTakesAnInPlaceSave)
+{
+    auto earlierDevice = document(1, "earlier");
     auto later = document(60, "later");
     const HPDF_UINT32 size = savedSize(*later);
-    const std::string folder = QFile::encodeName(path("full")).toStdString();
+    const std::string image = QFile::encodeName(path("ext2.img")).toStdString();
+    const std::string folder = QFile::encodeName(path("ext2")).toStdString();
     ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
-    const std::string target = folder + "/report.pdf";
     std::fflush(nullptr);
     const pid_t child = fork();
     if (child == 0) {
-        if (!ownMountView() || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-            mount("none", folder.c_str(), "tmpfs", 0, "size=1m") != 0)
+        // Loop devices need the real root.
+        const std::string make = "truncate -s 4M '" + image + "' && mkfs.ext2 -q -F '" + image + "' >/dev/null 2>&1";
+        const std::string mountIt = "mount -o loop -t ext2 '" + image + "' '" + folder + "' >/dev/null 2>&1";
+        if (geteuid() != 0 || unshare(CLONE_NEWNS) != 0 ||
+            mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 || std::system(make.c_str()) != 0 ||
+            std::system(mountIt.c_str()) != 0)
             _exit(2);
-        const QByteArray earlier(int(size) * 2, 'x');
-        if (!write(QString::fromStdString(target), earlier))
+        const std::string target = folder + "/report.pdf";
+        const std::string second = folder + "/second-name.pdf";
+        if (earlierDevice->finalize(target.c_str()) != HPDF_OK || link(target.c_str(), second.c_str()) != 0)
             _exit(3);
-        QFile filler(QString::fromStdString(folder + "/filler"));
-        const QByteArray block(4096, 'f');
-        if (!filler.open(QIODevice::WriteOnly))
-            _exit(3);
-        while (filler.write(block) == block.size() && filler.flush()) {
+        const QByteArray earlier = bytes(QString::fromStdString(target));
+        {
+            // The scene must be one where space cannot be reserved.
+            const int probe = open((folder + "/probe").c_str(), O_WRONLY | O_CREAT, 0644);
+            const bool reserves = fallocate(probe, 0, 0, 4096) == 0 || errno != EOPNOTSUPP;
+            close(probe);
+            unlink((folder + "/probe").c_str());
+            if (reserves)
+                _exit(6);
         }
-        filler.close();
+        keepRunningAtFileSizeLimit();
+        const rlimit limit{rlim_t(earlier.size() + size) / 2, RLIM_INFINITY};
+        rlimit saved;
+        getrlimit(RLIMIT_FSIZE, &saved);
+        setrlimit(RLIMIT_FSIZE, &limit);
+        const HPDF_STATUS stopped = later->finalize(target.c_str());
+        setrlimit(RLIMIT_FSIZE, &saved);
+        if (stopped == HPDF_OK || later->saveFailure() != std::string("reserving space for the file: ") +
+                                                              std::strerror(EFBIG))
+            _exit(7);
+        if (bytes(QString::fromStdString(target)) != earlier)
+            _exit(4);
         if (later->finalize(target.c_str()) != HPDF_OK)
-            _exit(bytes(QString::fromStdString(target)) == earlier ? 1 : 4);
-        QByteArray saved = bytes(QString::fromStdString(target));
-        _exit(saved.size() == int(size) && saved.startsWith("%PDF-") && saved.trimmed().endsWith("%%EOF") &&
+            _exit(1);
+        const QByteArray saved2 = bytes(QString::fromStdString(second));
+        _exit(saved2.size() == int(size) && saved2.startsWith("%PDF-") && saved2.trimmed().endsWith("%%EOF") &&
                       QDir(QString::fromStdString(folder)).entryList(QDir::Files | QDir::Hidden) ==
-                          (QStringList{"filler", "report.pdf"})
+                          (QStringList{"report.pdf", "second-name.pdf"})
                   ? 0
                   : 5);
     }
@@ -292,9 +357,56 @@ TEST_F(PdfSave, AFullDiskTakesAPdfThatFitsInThePlaceOfTheEarlier)
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
     if (WEXITSTATUS(status) == 2)
-        GTEST_SKIP() << "no small file system can be mounted here";
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: refused, the earlier PDF kept; 3: no scene; 4: the earlier PDF "
-                                         "damaged; 5: not the later PDF, or a stray file";
+        GTEST_SKIP() << "no ext2 image can be mounted here";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: refused; 3: no scene; 4: the earlier PDF damaged by the stopped save; "
+                                         "5: not the later PDF, or a stray file; 6: ext2 reserved space; 7: the "
+                                         "stopped save was not refused for its reservation";
+}
+
+// The file opened is the one the walk decided on. A link swapped in between
+// the walk and the open, as another user of a shared folder may do at any
+// moment, is never followed: the saver's own file stays as it was.
+std::string s_swappedLinkTarget;
+
+TEST_F(PdfSave, ALinkSwappedInBetweenTheWalkAndTheOpenIsNeverFollowed)
+{
+    const struct {
+        const char* name;
+        bool earlierFile;   // the path held a file when walked; else it was free
+        const char* reason; // nullptr: saved
+    } cases[] = {
+        {"a file replaced by a link", true, "opening: Too many levels of symbolic links"},
+        {"a link put where a new file is made", false, nullptr},
+    };
+    auto later = document(3, "later");
+    ASSERT_TRUE(write(path("profile"), "the saver's profile\n"));
+    s_swappedLinkTarget = QFile::encodeName(path("profile")).toStdString();
+    g_saveSeams.beforeOpening = [](int a_folder, const char* a_name) {
+        unlinkat(a_folder, a_name, 0);
+        EXPECT_EQ(symlinkat(s_swappedLinkTarget.c_str(), a_folder, a_name), 0);
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString target = path("report.pdf");
+        QFile::remove(target);
+        if (c.earlierFile) {
+            ASSERT_TRUE(write(target, "earlier"));
+        }
+        const HPDF_STATUS status = save(*later, target);
+        if (c.reason) {
+            EXPECT_NE(status, HPDF_OK);
+            EXPECT_EQ(later->saveFailure(), c.reason);
+            EXPECT_TRUE(QFileInfo(target).isSymLink());
+        } else {
+            EXPECT_EQ(status, HPDF_OK) << later->saveFailure();
+            // The rename replaced the link itself.
+            EXPECT_FALSE(QFileInfo(target).isSymLink());
+            EXPECT_TRUE(bytes(target).startsWith("%PDF-"));
+        }
+        EXPECT_TRUE(bytes(path("profile")) == "the saver's profile\n") << "the link was followed";
+        EXPECT_EQ(entries(), (QStringList{"profile", "report.pdf"}));
+    }
+    g_saveSeams.beforeOpening = nullptr;
 }
 
 // What a save in a child process wrote and told.
@@ -304,11 +416,24 @@ struct ChildSave {
     QByteArray err;
 };
 
+// Where the child's standard output goes.
+enum class Output {
+    Pipe,                 // read as it comes
+    SlowSmallPipe,        // a pipe of one page, read a little at a time
+    SlowNonBlockingPipe,  // the same, left non-blocking by whoever started the program
+    AppendedFile,         // the file named, opened for appending as ">>" does
+};
+
+// A save of one kind of file, to the path given; false when it was refused.
+using SaveFunction = std::function<bool(const std::string& a_path)>;
+
 // Saves in a forked child, with standard output and error caught, so that the
 // child can become another user, be given a file size limit or write to
-// /dev/stdout without touching this process.
-ChildSave saveInChild(DocOutputDevice& a_device, const std::string& a_target, bool a_asOther,
-                      const std::vector<gid_t>& a_groups, rlim_t a_sizeLimit)
+// /dev/stdout without touching this process. The child starts with SIGXFSZ
+// at its default and sets up as the programs do at start.
+ChildSave saveInChild(const SaveFunction& a_save, const std::string& a_target, bool a_asOther,
+                      const std::vector<gid_t>& a_groups, rlim_t a_sizeLimit, bool a_cannotReserve = false,
+                      Output a_output = Output::Pipe, const std::string& a_appendTo = std::string())
 {
     ChildSave result;
     int out[2], err[2];
@@ -319,6 +444,9 @@ ChildSave saveInChild(DocOutputDevice& a_device, const std::string& a_target, bo
         close(out[1]);
         return result;
     }
+    const bool slow = a_output == Output::SlowSmallPipe || a_output == Output::SlowNonBlockingPipe;
+    if (slow && fcntl(out[1], F_SETPIPE_SZ, 4096) < 0)
+        return result;
     std::fflush(nullptr); // the child must not write this process's buffered output again
     const pid_t child = fork();
     if (child == 0) {
@@ -328,17 +456,32 @@ ChildSave saveInChild(DocOutputDevice& a_device, const std::string& a_target, bo
         close(out[1]);
         close(err[0]);
         close(err[1]);
+        if (a_output == Output::SlowNonBlockingPipe &&
+            fcntl(STDOUT_FILENO, F_SETFL, fcntl(STDOUT_FILENO, F_GETFL) | O_NONBLOCK) != 0)
+            _exit(3);
+        if (a_output == Output::AppendedFile) {
+            const int log = open(a_appendTo.c_str(), O_WRONLY | O_APPEND);
+            if (log < 0 || dup2(log, STDOUT_FILENO) < 0)
+                _exit(3);
+            close(log);
+        }
+        signal(SIGXFSZ, SIG_DFL);
+        keepRunningAtFileSizeLimit();
+        if (a_cannotReserve)
+            g_saveSeams.allocate = [](int, int, off_t, off_t) {
+                errno = EOPNOTSUPP;
+                return -1;
+            };
         if (a_sizeLimit) {
-            signal(SIGXFSZ, SIG_IGN);
             const rlimit limit{a_sizeLimit, a_sizeLimit};
             if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
                 _exit(3);
         }
         if (a_asOther && !OtherUser::becomeInChild(a_groups))
             _exit(4);
-        const HPDF_STATUS status = a_device.finalize(a_target.c_str());
+        const bool saved = a_save(a_target);
         std::fflush(nullptr);
-        _exit(status == HPDF_OK ? 0 : 1);
+        _exit(saved ? 0 : 1);
     }
     close(out[1]);
     close(err[1]);
@@ -354,7 +497,11 @@ ChildSave saveInChild(DocOutputDevice& a_device, const std::string& a_target, bo
             if (fds[i].fd < 0 || !fds[i].revents)
                 continue;
             char buffer[65536];
-            const ssize_t got = read(fds[i].fd, buffer, sizeof buffer);
+            // A slow reader takes little at a time and lets the writer fill the pipe meanwhile.
+            const size_t wanted = slow && i == 0 ? 512 : sizeof buffer;
+            if (slow && i == 0)
+                sched_yield();
+            const ssize_t got = read(fds[i].fd, buffer, wanted);
             if (got > 0) {
                 sinks[i]->append(buffer, int(got));
             } else if (got == 0 || errno != EINTR) {
@@ -369,6 +516,114 @@ ChildSave saveInChild(DocOutputDevice& a_device, const std::string& a_target, bo
     if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status))
         result.exitCode = WEXITSTATUS(status);
     return result;
+}
+
+// The kinds of file the program saves, each as a save of earlier or later
+// content, the later longer.
+struct Kind {
+    const char* name;
+    std::function<SaveFunction(bool a_later)> make;
+};
+
+const Kind kKinds[] = {
+    {"document",
+     [](bool a_later) -> SaveFunction {
+         auto child = std::make_shared<MdiChild>();
+         child->setPlainText(a_later ? QString(QStringLiteral("later words, caf\u00e9\n")).repeated(2000)
+                                     : QStringLiteral("earlier words\n"));
+         return [child](const std::string& a_path) {
+             ScriptedPrompts prompts;
+             const bool saved = child->saveFile(QFile::decodeName(a_path.c_str()));
+             for (const QString& notice : prompts.notices)
+                 std::fprintf(stderr, "%s\n", notice.toLocal8Bit().constData());
+             return saved;
+         };
+     }},
+    {"style",
+     [](bool a_later) -> SaveFunction {
+         auto style = std::make_shared<DocStyle>();
+         style->setName(a_later ? std::string(20000, 'L') : "Earlier");
+         return [style](const std::string& a_path) { return style->writeStyleFile(a_path); };
+     }},
+    {"template",
+     [](bool a_later) -> SaveFunction {
+         auto pageTemplate = std::make_shared<DocTemplate>();
+         pageTemplate->AddItem(DocItemType::Label);
+         DocTemplateItem label = pageTemplate->Items().back();
+         label.text = a_later ? std::string(20000, 'l') : "earlier";
+         pageTemplate->UpdateItem(int(pageTemplate->Items().size()) - 1, label);
+         return [pageTemplate](const std::string& a_path) { return pageTemplate->WriteTemplateFile(a_path.c_str()); };
+     }},
+    {"PDF",
+     [](bool a_later) -> SaveFunction {
+         std::shared_ptr<DocOutputDevice> device = pdfDocument(a_later ? 60 : 1, a_later ? "later" : "earlier");
+         return [device](const std::string& a_path) { return device->finalize(a_path.c_str()) == HPDF_OK; };
+     }},
+};
+const unsigned kAllKinds = 0xF;
+const unsigned kPdfOnly = 0x8;
+
+// Written over in place, a file needs no more room than the earlier one
+// took; one that does not fit at all is refused with the system's reason.
+// The full disk is a small file system, filled up, in a child's own view of
+// the mounts.
+TEST_F(PdfSave, AFullDiskTakesAFileThatFitsInThePlaceOfTheEarlierAndSaysSo)
+{
+    for (const Kind& kind : kKinds) {
+        SCOPED_TRACE(kind.name);
+        const SaveFunction later = kind.make(true);
+        const QString measured = path("measured");
+        ::testing::internal::CaptureStdout();
+        ASSERT_TRUE(later(QFile::encodeName(measured).toStdString()));
+        ::testing::internal::GetCapturedStdout();
+        const int size = int(bytes(measured).size());
+        ASSERT_TRUE(QFile::remove(measured));
+        const std::string folder = QFile::encodeName(path("full")).toStdString();
+        ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+        const std::string target = folder + "/report";
+        const ChildSave run = saveInChild(
+            [&](const std::string&) {
+                // What the saves printed must come out before the child ends.
+                const auto leave = [](int a_code) {
+                    std::fflush(nullptr);
+                    _exit(a_code);
+                };
+                if (!ownMountView() || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+                    mount("none", folder.c_str(), "tmpfs", 0, "size=1m") != 0)
+                    leave(2);
+                const QByteArray earlier(size * 2, 'x');
+                if (!write(QString::fromStdString(target), earlier))
+                    leave(3);
+                QFile filler(QString::fromStdString(folder + "/filler"));
+                const QByteArray block(4096, 'f');
+                if (!filler.open(QIODevice::WriteOnly))
+                    leave(3);
+                while (filler.write(block) == block.size() && filler.flush()) {
+                }
+                filler.close();
+                if (later(folder + "/new") || !QDir(QString::fromStdString(folder)).entryList(QDir::Files | QDir::Hidden).
+                                                  contains("filler"))
+                    leave(6);
+                if (!later(target))
+                    leave(bytes(QString::fromStdString(target)) == earlier ? 1 : 4);
+                const QByteArray saved = bytes(QString::fromStdString(target));
+                leave(saved.size() == size &&
+                              QDir(QString::fromStdString(folder)).entryList(QDir::Files | QDir::Hidden) ==
+                                  (QStringList{"filler", "report"})
+                          ? 0
+                          : 5);
+                return false;
+            },
+            target, false, {}, 0);
+        if (run.exitCode == 2)
+            GTEST_SKIP() << "no small file system can be mounted here";
+        EXPECT_EQ(run.exitCode, 0) << "1: refused, the earlier file kept; 3: no scene; 4: the earlier file "
+                                      "damaged; 5: not the later file, or a stray file; 6: a new file saved on "
+                                      "a full disk";
+        EXPECT_TRUE((run.out + run.err).contains(std::strerror(ENOSPC))) << run.out.toStdString()
+                                                                           << run.err.toStdString();
+        ASSERT_TRUE(QDir(path("full")).removeRecursively());
+    }
 }
 
 const uid_t kOwner = 1001; // the file's owner, another user than the saver
@@ -457,30 +712,45 @@ struct Scene {
 
 struct SaveCase {
     const char* name;
+    unsigned kinds;            // bits of kKinds the row runs for
     bool handsOver;            // gives files to other users: needs root
     bool asOther;              // the save runs as the unprivileged user
     std::vector<gid_t> groups; // the saver's further groups
     // Builds the scene; gives the path to save to.
     std::function<std::string(const Scene&)> makeTarget;
-    bool limited;       // no file may grow beyond halfway from the earlier PDF's size to the later's
+    bool limited;       // no file may grow beyond halfway from the earlier file's size to the later's
     const char* reason; // nullptr: saved; else part of the refusal's message
     std::function<void(const Scene&, const ChildSave&)> check;
+    bool cannotReserve = false; // the file system cannot reserve space (EOPNOTSUPP)
+    Output output = Output::Pipe;
 };
 
 // Whether the earlier file is replaced by a new one or written over decides
 // what a save keeps: owner, group, mode, other names, and the earlier bytes
 // when it fails. Links and pipes must never make the save go astray or wait.
-TEST_F(PdfSave, EachKindOfTargetIsSavedOrRefusedAsItMustBe)
+// Every kind of file the program saves goes the same way.
+TEST_F(PdfSave, EachKindOfFileAndTargetIsSavedOrRefusedAsItMustBe)
 {
-    auto earlierDevice = document(1, "earlier");
-    const QString measured = path("measured.pdf");
-    ASSERT_EQ(save(*earlierDevice, measured), HPDF_OK);
-    const QByteArray earlier = bytes(measured);
-    auto laterDevice = document(60, "later");
-    ASSERT_EQ(save(*laterDevice, measured), HPDF_OK);
-    const QByteArray later = bytes(measured);
-    ASSERT_TRUE(QFile::remove(measured));
-    ASSERT_GT(later.size(), earlier.size());
+    // Each kind's earlier and later bytes, as a save of each writes them.
+    struct Contents {
+        SaveFunction save;
+        QByteArray earlier, later;
+    };
+    std::vector<Contents> contents;
+    for (const Kind& kind : kKinds) {
+        Contents made{kind.make(true), {}, {}};
+        const QString measured = path("measured");
+        ::testing::internal::CaptureStdout();
+        const bool savedEarlier = kind.make(false)(QFile::encodeName(measured).toStdString());
+        made.earlier = bytes(measured);
+        const bool savedLater = made.save(QFile::encodeName(measured).toStdString());
+        made.later = bytes(measured);
+        ::testing::internal::GetCapturedStdout();
+        ASSERT_TRUE(savedEarlier && savedLater) << kind.name;
+        ASSERT_TRUE(QFile::remove(measured));
+        ASSERT_GT(made.later.size(), made.earlier.size()) << kind.name;
+        contents.push_back(made);
+    }
     const bool root = geteuid() == 0;
     const uid_t other = OtherUser::uid();
     // Other users must reach each case's folder.
@@ -493,7 +763,7 @@ TEST_F(PdfSave, EachKindOfTargetIsSavedOrRefusedAsItMustBe)
         return level > 0;
     }();
 
-    // The user's own PDF, shared with a group: renamed over with the group
+    // The user's own file, shared with a group: renamed over with the group
     // set back where the user is in it, else written over.
     const auto ownGroupFile = [other](const Scene& a) {
         EXPECT_EQ(chown(a.folder.c_str(), other, other), 0);
@@ -510,33 +780,69 @@ TEST_F(PdfSave, EachKindOfTargetIsSavedOrRefusedAsItMustBe)
         EXPECT_TRUE(a.read("report.pdf") == a.later);
         EXPECT_EQ(a.entries(), QStringList{"report.pdf"});
     };
+    // A colleague's file in a group's folder, where its members make files
+    // in its group; with a second name where a_names is 2.
+    const auto colleaguesFile = [](int a_names) {
+        return [a_names](const Scene& a) {
+            EXPECT_EQ(chown(a.folder.c_str(), kOwner, kGroup), 0);
+            EXPECT_EQ(chmod(a.folder.c_str(), 02770), 0);
+            a.write("report.pdf", a.earlier);
+            EXPECT_EQ(chown(a.at("report.pdf").c_str(), kOwner, kGroup), 0);
+            EXPECT_EQ(chmod(a.at("report.pdf").c_str(), 0660), 0);
+            if (a_names == 2) {
+                EXPECT_EQ(link(a.at("report.pdf").c_str(), a.at("second-name.pdf").c_str()), 0);
+            }
+            return a.at("report.pdf");
+        };
+    };
+    const auto colleaguesFileKept = [](int a_names) {
+        return [a_names](const Scene& a, const ChildSave&) {
+            const struct stat info = a.info("report.pdf");
+            EXPECT_EQ(info.st_uid, kOwner);
+            EXPECT_EQ(info.st_gid, kGroup);
+            EXPECT_EQ(info.st_mode & 07777, 0660u);
+            EXPECT_EQ(info.st_nlink, nlink_t(a_names));
+            EXPECT_TRUE(a.read("report.pdf") == a.later);
+            if (a_names == 2) {
+                EXPECT_TRUE(a.read("second-name.pdf") == a.later);
+                EXPECT_EQ(a.entries(), (QStringList{"report.pdf", "second-name.pdf"}));
+            } else {
+                EXPECT_EQ(a.entries(), QStringList{"report.pdf"});
+            }
+        };
+    };
+    // A second name makes the save write over the file.
+    const auto twoNames = [](const Scene& a) {
+        a.write("report.pdf", a.earlier);
+        EXPECT_EQ(link(a.at("report.pdf").c_str(), a.at("second-name.pdf").c_str()), 0);
+        return a.at("report.pdf");
+    };
+    const auto twoNamesEarlierKept = [](const Scene& a, const ChildSave&) {
+        EXPECT_TRUE(a.read("report.pdf") == a.earlier) << a.read("report.pdf").size() << " bytes";
+        EXPECT_TRUE(a.read("second-name.pdf") == a.earlier);
+        EXPECT_EQ(a.info("report.pdf").st_nlink, 2u);
+        EXPECT_EQ(a.entries(), (QStringList{"report.pdf", "second-name.pdf"}));
+    };
+    const auto twoNamesLater = [](const Scene& a, const ChildSave&) {
+        EXPECT_TRUE(a.read("report.pdf") == a.later) << a.read("report.pdf").size() << " bytes";
+        EXPECT_TRUE(a.read("second-name.pdf") == a.later);
+        EXPECT_EQ(a.entries(), (QStringList{"report.pdf", "second-name.pdf"}));
+    };
+    const auto stdoutDelivered = [](const Scene& a, const ChildSave& a_run) {
+        EXPECT_TRUE(a_run.out == a.later) << a_run.out.size() << " bytes came through the pipe";
+        EXPECT_TRUE(a.entries().isEmpty());
+    };
 
     const SaveCase cases[] = {
-        {"a member of the file's group", true, true, {kGroup},
-         [](const Scene& a) {
-             // A group's folder: its members make files there, in its group.
-             EXPECT_EQ(chown(a.folder.c_str(), kOwner, kGroup), 0);
-             EXPECT_EQ(chmod(a.folder.c_str(), 02770), 0);
-             a.write("report.pdf", a.earlier);
-             EXPECT_EQ(chown(a.at("report.pdf").c_str(), kOwner, kGroup), 0);
-             EXPECT_EQ(chmod(a.at("report.pdf").c_str(), 0660), 0);
-             EXPECT_EQ(link(a.at("report.pdf").c_str(), a.at("second-name.pdf").c_str()), 0);
-             return a.at("report.pdf");
-         },
-         false, nullptr,
-         [](const Scene& a, const ChildSave&) {
-             const struct stat info = a.info("report.pdf");
-             EXPECT_EQ(info.st_uid, kOwner);
-             EXPECT_EQ(info.st_gid, kGroup);
-             EXPECT_EQ(info.st_mode & 07777, 0660u);
-             EXPECT_EQ(info.st_nlink, 2u);
-             EXPECT_TRUE(a.read("report.pdf") == a.later);
-             EXPECT_TRUE(a.read("second-name.pdf") == a.later);
-             EXPECT_EQ(a.entries(), (QStringList{"report.pdf", "second-name.pdf"}));
-         }},
-        {"the user's own PDF of a group the user is in", true, true, {kGroup}, ownGroupFile, false, nullptr, groupKept},
-        {"the user's own PDF of a group the user is not in", true, true, {}, ownGroupFile, false, nullptr, groupKept},
-        {"another user's writable PDF in a sticky shared folder", true, true, {},
+        {"a colleague's file with one name, saved by a member of its group", kAllKinds, true, true, {kGroup},
+         colleaguesFile(1), false, nullptr, colleaguesFileKept(1)},
+        {"a colleague's file with two names, saved by a member of its group", kAllKinds, true, true, {kGroup},
+         colleaguesFile(2), false, nullptr, colleaguesFileKept(2)},
+        {"the user's own file of a group the user is in", kAllKinds, true, true, {kGroup}, ownGroupFile, false,
+         nullptr, groupKept},
+        {"the user's own file of a group the user is not in", kPdfOnly, true, true, {}, ownGroupFile, false, nullptr,
+         groupKept},
+        {"another user's writable file in a sticky shared folder", kAllKinds, true, true, {},
          [](const Scene& a) {
              EXPECT_EQ(chmod(a.folder.c_str(), 01777), 0);
              a.write("report.pdf", a.earlier);
@@ -552,7 +858,7 @@ TEST_F(PdfSave, EachKindOfTargetIsSavedOrRefusedAsItMustBe)
              EXPECT_TRUE(a.read("report.pdf") == (stickyFilesProtected ? a.earlier : a.later));
              EXPECT_EQ(a.entries(), QStringList{"report.pdf"});
          }},
-        {"a link another user planted in a sticky shared folder", true, true, {},
+        {"a link another user planted in a sticky shared folder", kAllKinds, true, true, {},
          [other](const Scene& a) {
              // The saver's own file, and a link to it in a folder like /tmp.
              a.makeHomeAndSharedFolder(other);
@@ -567,7 +873,24 @@ TEST_F(PdfSave, EachKindOfTargetIsSavedOrRefusedAsItMustBe)
              EXPECT_EQ(a.entries("home"), QStringList{"profile"});
              EXPECT_EQ(a.entries("shared"), QStringList{"report.pdf"});
          }},
-        {"a folder link another user planted in a sticky shared folder", true, true, {},
+        {"the user's own link in another user's sticky shared folder", kAllKinds, true, true, {},
+         [other](const Scene& a) {
+             a.makeHomeAndSharedFolder(other);
+             a.write("home/out.pdf", a.earlier);
+             EXPECT_EQ(chown(a.at("home/out.pdf").c_str(), other, other), 0);
+             EXPECT_EQ(chown(a.at("shared").c_str(), kOwner, kOwner), 0);
+             EXPECT_EQ(symlink(a.at("home/out.pdf").c_str(), a.at("shared/report.pdf").c_str()), 0);
+             EXPECT_EQ(lchown(a.at("shared/report.pdf").c_str(), other, other), 0);
+             return a.at("shared/report.pdf");
+         },
+         false, nullptr,
+         [](const Scene& a, const ChildSave&) {
+             EXPECT_TRUE(a.read("home/out.pdf") == a.later);
+             EXPECT_TRUE(S_ISLNK(a.info("shared/report.pdf").st_mode));
+             EXPECT_EQ(a.entries("home"), (QStringList{"out.pdf", "profile"}));
+             EXPECT_EQ(a.entries("shared"), QStringList{"report.pdf"});
+         }},
+        {"a folder link another user planted in a sticky shared folder", kPdfOnly, true, true, {},
          [other](const Scene& a) {
              a.makeHomeAndSharedFolder(other);
              EXPECT_EQ(symlink("../home", a.at("shared/reports").c_str()), 0);
@@ -579,7 +902,7 @@ TEST_F(PdfSave, EachKindOfTargetIsSavedOrRefusedAsItMustBe)
              EXPECT_TRUE(a.read("home/profile") == "the saver's profile\n") << "the link was followed";
              EXPECT_EQ(a.entries("home"), QStringList{"profile"});
          }},
-        {"a link of the sticky folder's owner", true, true, {},
+        {"a link of the sticky folder's owner", kPdfOnly, true, true, {},
          [other](const Scene& a) {
              EXPECT_EQ(mkdir(a.at("home").c_str(), 0755), 0);
              a.write("home/out.pdf", a.earlier);
@@ -598,7 +921,7 @@ TEST_F(PdfSave, EachKindOfTargetIsSavedOrRefusedAsItMustBe)
              EXPECT_TRUE(S_ISLNK(a.info("shared/report.pdf").st_mode));
              EXPECT_EQ(a.entries("home"), QStringList{"out.pdf"});
          }},
-        {"a loop of links", false, false, {},
+        {"a loop of links", kPdfOnly, false, false, {},
          [](const Scene& a) {
              EXPECT_EQ(symlink("b.pdf", a.at("a.pdf").c_str()), 0);
              EXPECT_EQ(symlink("a.pdf", a.at("b.pdf").c_str()), 0);
@@ -610,7 +933,7 @@ TEST_F(PdfSave, EachKindOfTargetIsSavedOrRefusedAsItMustBe)
              EXPECT_TRUE(S_ISLNK(a.info("b.pdf").st_mode));
              EXPECT_EQ(a.entries(), (QStringList{"a.pdf", "b.pdf"}));
          }},
-        {"a FIFO with no reader", false, false, {},
+        {"a FIFO with no reader", kPdfOnly, false, false, {},
          [](const Scene& a) {
              EXPECT_EQ(mkfifo(a.at("report.pdf").c_str(), 0644), 0);
              return a.at("report.pdf");
@@ -620,27 +943,54 @@ TEST_F(PdfSave, EachKindOfTargetIsSavedOrRefusedAsItMustBe)
              EXPECT_TRUE(S_ISFIFO(a.info("report.pdf").st_mode));
              EXPECT_EQ(a.entries(), QStringList{"report.pdf"});
          }},
-        {"/dev/stdout into a pipe", false, false, {}, [](const Scene&) { return std::string("/dev/stdout"); }, false,
-         nullptr,
-         [](const Scene& a, const ChildSave& a_run) {
-             EXPECT_TRUE(a_run.out == a.later) << a_run.out.size() << " bytes came through the pipe";
-             EXPECT_TRUE(a.entries().isEmpty());
-         }},
-        {"an in-place write stopped by the file size limit", false, false, {},
+        {"/dev/stdout into a pipe", kPdfOnly, false, false, {}, [](const Scene&) { return std::string("/dev/stdout"); },
+         false, nullptr, stdoutDelivered},
+        {"/dev/stdout into a small pipe with a slow reader", kPdfOnly, false, false, {},
+         [](const Scene&) { return std::string("/dev/stdout"); }, false, nullptr, stdoutDelivered, false,
+         Output::SlowSmallPipe},
+        {"/dev/fd/1 into a small non-blocking pipe with a slow reader", kPdfOnly, false, false, {},
+         [](const Scene&) { return std::string("/dev/fd/1"); }, false, nullptr, stdoutDelivered, false,
+         Output::SlowNonBlockingPipe},
+        {"/dev/stdout into a file opened for appending", kPdfOnly, false, false, {},
          [](const Scene& a) {
-             // A second name makes the save write over the file.
+             a.write("log.txt", "earlier lines\n");
+             return std::string("/dev/stdout");
+         },
+         false, nullptr,
+         [](const Scene& a, const ChildSave&) {
+             EXPECT_TRUE(a.read("log.txt") == "earlier lines\n" + a.later) << a.read("log.txt").size() << " bytes";
+             EXPECT_EQ(a.entries(), QStringList{"log.txt"});
+         },
+         false, Output::AppendedFile},
+        {"/proc/self/fd/1 into a file opened for appending", kPdfOnly, false, false, {},
+         [](const Scene& a) {
+             a.write("log.txt", "earlier lines\n");
+             return std::string("/proc/self/fd/1");
+         },
+         false, nullptr,
+         [](const Scene& a, const ChildSave&) {
+             EXPECT_TRUE(a.read("log.txt") == "earlier lines\n" + a.later) << a.read("log.txt").size() << " bytes";
+             EXPECT_EQ(a.entries(), QStringList{"log.txt"});
+         },
+         false, Output::AppendedFile},
+        {"an in-place write stopped by the file size limit", kAllKinds, false, false, {}, twoNames, true,
+         "reserving space for the file: File too large", twoNamesEarlierKept},
+        {"a new file stopped by the file size limit before it is renamed into place", kAllKinds, false, false, {},
+         [](const Scene& a) {
              a.write("report.pdf", a.earlier);
-             EXPECT_EQ(link(a.at("report.pdf").c_str(), a.at("second-name.pdf").c_str()), 0);
              return a.at("report.pdf");
          },
-         true, "reserving space for the file: File too large",
+         true, "writing: File too large",
          [](const Scene& a, const ChildSave&) {
              EXPECT_TRUE(a.read("report.pdf") == a.earlier) << a.read("report.pdf").size() << " bytes";
-             EXPECT_TRUE(a.read("second-name.pdf") == a.earlier);
-             EXPECT_EQ(a.info("report.pdf").st_nlink, 2u);
-             EXPECT_EQ(a.entries(), (QStringList{"report.pdf", "second-name.pdf"}));
+             EXPECT_EQ(a.entries(), QStringList{"report.pdf"}) << "the temporary is removed";
          }},
-        {"the user's own PDF with an access list", false, false, {},
+        {"an in-place write where the file system cannot reserve space", kAllKinds, false, false, {}, twoNames, false,
+         nullptr, twoNamesLater, true},
+        {"an in-place write stopped by the file size limit where the file system cannot reserve space", kAllKinds,
+         false, false, {}, twoNames, true, "reserving space for the file: File too large", twoNamesEarlierKept,
+         true},
+        {"the user's own file with an access list", kAllKinds, false, false, {},
          [](const Scene& a) {
              a.write("report.pdf", a.earlier);
              const QByteArray list = accessList();
@@ -658,7 +1008,7 @@ TEST_F(PdfSave, EachKindOfTargetIsSavedOrRefusedAsItMustBe)
              EXPECT_EQ(a.entries(), QStringList{"report.pdf"});
          }},
         // The system's policy labels every new file, as it labelled this one.
-        {"the user's own PDF with only a security label", true, false, {},
+        {"the user's own file with only a security label", kPdfOnly, true, false, {},
          [](const Scene& a) {
              a.write("report.pdf", a.earlier);
              EXPECT_EQ(setxattr(a.at("report.pdf").c_str(), "security.tarnivelle", "x", 1, 0), 0)
@@ -673,7 +1023,7 @@ TEST_F(PdfSave, EachKindOfTargetIsSavedOrRefusedAsItMustBe)
              EXPECT_TRUE(a.read("report.pdf") == a.later);
              EXPECT_EQ(a.entries(), QStringList{"report.pdf"});
          }},
-        {"a new PDF with a name as long as a folder takes", false, false, {},
+        {"a new file with a name as long as a folder takes", kPdfOnly, false, false, {},
          [](const Scene& a) {
              // No room for a suffix: the file is made under a name of its own beside it.
              return a.at((std::string(NAME_MAX - 4, 'n') + ".pdf").c_str());
@@ -684,7 +1034,7 @@ TEST_F(PdfSave, EachKindOfTargetIsSavedOrRefusedAsItMustBe)
              EXPECT_TRUE(a.read(name.c_str()) == a.later);
              EXPECT_EQ(a.entries(), QStringList{QString::fromStdString(name)});
          }},
-        {"a new PDF in a folder with a default access list", false, false, {},
+        {"a new file in a folder with a default access list", kPdfOnly, false, false, {},
          [](const Scene& a) {
              giveDefaultAccessList(a.folder);
              return a.at("report.pdf");
@@ -701,7 +1051,7 @@ TEST_F(PdfSave, EachKindOfTargetIsSavedOrRefusedAsItMustBe)
              EXPECT_TRUE(a.read("report.pdf") == a.later);
              EXPECT_EQ(a.entries(), (QStringList{"plain.pdf", "report.pdf"}));
          }},
-        {"the user's own PDF made before its folder got a default access list", false, false, {},
+        {"the user's own file made before its folder got a default access list", kPdfOnly, false, false, {},
          [](const Scene& a) {
              a.write("report.pdf", a.earlier);
              EXPECT_EQ(chmod(a.at("report.pdf").c_str(), 0640), 0);
@@ -715,7 +1065,7 @@ TEST_F(PdfSave, EachKindOfTargetIsSavedOrRefusedAsItMustBe)
              EXPECT_TRUE(a.read("report.pdf") == a.later);
              EXPECT_EQ(a.entries(), QStringList{"report.pdf"});
          }},
-        {"an in-place write of a shorter PDF", false, false, {},
+        {"an in-place write of a shorter file", kPdfOnly, false, false, {},
          [](const Scene& a) {
              a.write("report.pdf", QByteArray(a.later.size() * 2, 'x'));
              EXPECT_EQ(link(a.at("report.pdf").c_str(), a.at("second-name.pdf").c_str()), 0);
@@ -729,27 +1079,34 @@ TEST_F(PdfSave, EachKindOfTargetIsSavedOrRefusedAsItMustBe)
     };
     int row = 0;
     for (const SaveCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        if (c.handsOver && !root) {
-            std::printf("not run: %s (only root can hand files to other users)\n", c.name);
-            continue;
+        for (size_t kind = 0; kind < contents.size(); ++kind) {
+            if (!(c.kinds & (1u << kind)))
+                continue;
+            const std::string name = std::string(kKinds[kind].name) + ": " + c.name;
+            SCOPED_TRACE(name);
+            if (c.handsOver && !root) {
+                std::printf("not run: %s (only root can hand files to other users)\n", name.c_str());
+                continue;
+            }
+            const Contents& made = contents[kind];
+            Scene scene{QFile::encodeName(path(("case" + std::to_string(row++)).c_str())).toStdString(),
+                        made.earlier, made.later};
+            ASSERT_EQ(mkdir(scene.folder.c_str(), 0755), 0);
+            const std::string target = c.makeTarget(scene);
+            if (::testing::Test::HasFatalFailure())
+                return;
+            const rlim_t limit = c.limited ? rlim_t((made.earlier.size() + made.later.size()) / 2) : 0;
+            const ChildSave run = saveInChild(made.save, target, c.asOther, c.groups, limit, c.cannotReserve,
+                                              c.output, scene.at("log.txt"));
+            ASSERT_NE(run.exitCode, 4) << "the child could not become another user";
+            if (c.reason) {
+                EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();
+                EXPECT_TRUE((run.out + run.err).contains(c.reason)) << run.out.toStdString() << run.err.toStdString();
+            } else {
+                EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+            }
+            c.check(scene, run);
         }
-        Scene scene{QFile::encodeName(path(("case" + std::to_string(row++)).c_str())).toStdString(), earlier,
-                    later};
-        ASSERT_EQ(mkdir(scene.folder.c_str(), 0755), 0);
-        const std::string target = c.makeTarget(scene);
-        if (::testing::Test::HasFatalFailure())
-            return;
-        const rlim_t limit = c.limited ? rlim_t((earlier.size() + later.size()) / 2) : 0;
-        const ChildSave run = saveInChild(*laterDevice, target, c.asOther, c.groups, limit);
-        ASSERT_NE(run.exitCode, 4) << "the child could not become another user";
-        if (c.reason) {
-            EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();
-            EXPECT_TRUE(run.err.contains(c.reason)) << run.err.toStdString();
-        } else {
-            EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
-        }
-        c.check(scene, run);
     }
 }
 

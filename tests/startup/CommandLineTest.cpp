@@ -13,6 +13,15 @@
 
 #include "ui.h"
 
+#include <QDir>
+#include <QUuid>
+
+#include <csignal>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
 namespace {
 struct ParseCase {
     QStringList arguments;
@@ -47,10 +56,54 @@ TEST(CommandLine, OffersHelpAndVersion)
     EXPECT_EQ(parser.applicationDescription(), QStringLiteral("Brisquell"));
 }
 
+// The program as started for a test. Where mounts can be made (root), it
+// gets a /var/tmp of its own, so that the previews of a program stopped by
+// the test go with it. A file size limit, when given, comes with the signal
+// at its default, as from a shell.
+class ProgramProcess : public QProcess {
+public:
+    rlim_t sizeLimit = 0;
+
+protected:
+    void setupChildProcess() override
+    {
+        if (geteuid() == 0 && unshare(CLONE_NEWNS) == 0 &&
+            mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0)
+            (void)mount("none", "/var/tmp", "tmpfs", 0, "size=64m");
+        if (sizeLimit) {
+            std::signal(SIGXFSZ, SIG_DFL);
+            const rlimit limit{sizeLimit, sizeLimit};
+            (void)setrlimit(RLIMIT_FSIZE, &limit);
+        }
+    }
+};
+
 // The real program, in a home of its own: it sets up its window and then
 // lets the parser answer.
 class ProgramRun : public ::testing::Test {
 protected:
+    void TearDown() override
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished(10000);
+        }
+        removeLeftPreviews();
+    }
+    // Where the program had no /var/tmp of its own, the previews it left
+    // when stopped are found by the token in its documents' text.
+    void removeLeftPreviews()
+    {
+        const QDir folder(QStringLiteral("/var/tmp"));
+        for (const QString& name : folder.entryList({QStringLiteral("tmpfile-*.pdf")}, QDir::Files)) {
+            if (m_previewsBefore.contains(name))
+                continue;
+            QProcess text;
+            text.start(QStringLiteral("pdftotext"), {folder.filePath(name), QStringLiteral("-")});
+            if (text.waitForFinished(10000) && text.readAllStandardOutput().contains(m_token.toUtf8()))
+                QFile::remove(folder.filePath(name));
+        }
+    }
     void start(const QStringList& a_arguments)
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -63,6 +116,7 @@ protected:
         m_process.setProcessEnvironment(environment);
         // The preview writes its page into the current folder.
         m_process.setWorkingDirectory(m_home.path());
+        m_previewsBefore = QDir(QStringLiteral("/var/tmp")).entryList({QStringLiteral("tmpfile-*.pdf")}, QDir::Files);
         m_process.start(QStringLiteral(TEST_BIN_DIR "/Tarnivelle"), a_arguments);
     }
     void run(const QStringList& a_arguments)
@@ -89,15 +143,18 @@ protected:
 
     QTemporaryDir m_home;
     QTemporaryDir m_files;
-    QProcess m_process;
+    ProgramProcess m_process;
+    // In the text of each document the program opens.
+    const QString m_token = QUuid::createUuid().toString(QUuid::Id128);
+    QStringList m_previewsBefore;
     QString m_stdout;
     QString m_stderr;
 };
 
 TEST_F(ProgramRun, FilesNamedOnTheCommandLineAreOpenedInOrder)
 {
-    const QString first = makeFile(QStringLiteral("first.md"), "# First\n");
-    const QString second = makeFile(QStringLiteral("second.md"), "# Second\n");
+    const QString first = makeFile(QStringLiteral("first.md"), "# First " + m_token.toUtf8() + "\n");
+    const QString second = makeFile(QStringLiteral("second.md"), "# Second " + m_token.toUtf8() + "\n");
     start({first, second});
     ASSERT_TRUE(m_process.waitForStarted(30000));
     // The program runs until it is stopped; each loaded file goes to the top
@@ -108,6 +165,30 @@ TEST_F(ProgramRun, FilesNamedOnTheCommandLineAreOpenedInOrder)
     EXPECT_EQ(storedRecentFiles().join('\n').toStdString(), (second + '\n' + first).toStdString());
     m_process.kill();
     EXPECT_TRUE(m_process.waitForFinished(10000));
+}
+
+// A preview beyond the file size limit is refused with the reason, and the
+// program goes on with the text the user has.
+TEST_F(ProgramRun, APreviewBeyondTheFileSizeLimitIsRefusedAndTheProgramGoesOn)
+{
+    // The preview it could not write stays empty, and only a /var/tmp of
+    // its own keeps it apart from those of other programs.
+    if (geteuid() != 0)
+        GTEST_SKIP() << "the program can have no /var/tmp of its own";
+    const QString file = makeFile(QStringLiteral("long.md"), "# Long " + m_token.toUtf8() + "\n\nText.\n");
+    m_process.sizeLimit = 8192;
+    start({file});
+    ASSERT_TRUE(m_process.waitForStarted(30000));
+    QString errors;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            errors += QString::fromLocal8Bit(m_process.readAllStandardError());
+            return m_process.state() != QProcess::Running || errors.contains(QStringLiteral("File too large"));
+        },
+        30000));
+    EXPECT_TRUE(errors.contains(QStringLiteral("(writing: File too large)"))) << errors.toStdString();
+    EXPECT_EQ(m_process.state(), QProcess::Running) << "exit status " << m_process.exitStatus() << ", code "
+                                                    << m_process.exitCode();
 }
 
 TEST_F(ProgramRun, VersionPrintsNameAndVersion)

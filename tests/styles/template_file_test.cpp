@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <iterator>
 #include <utility>
@@ -371,14 +373,17 @@ TEST_F(TemplateFile, FailedWriteIsReportedAndKeepsTheOldFile)
         FileSizeLimit limit(200);
         saved = big.Save();
     }
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Problem writing file : " + path("big.template") + "\n");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "Problem writing file : " + path("big.template") + " (writing: " + std::strerror(EFBIG) + ")\n");
     EXPECT_FALSE(saved);
     EXPECT_EQ(readAll(path("big.template")), before);
     EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files), QStringList{"big.template"}); // no temporary left
 
     ::testing::internal::CaptureStderr();
     EXPECT_FALSE(big.WriteTemplateFile(path("no/such/folder/x.template").c_str()));
-    EXPECT_NE(::testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Problem writing file : " + path("no/such/folder/x.template") +
+                                                            " (making a file in the folder: " + std::strerror(ENOENT) +
+                                                            ")\n");
 }
 
 } // namespace

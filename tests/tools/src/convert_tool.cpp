@@ -2,6 +2,7 @@
 // Converts a markdown file as the export does, metadata block and password
 // included, so that tests and benchmarks can drive the whole engine.
 #include "DocConvert.h"
+#include "FileSave.h"
 
 #include <QCoreApplication>
 
@@ -36,6 +37,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: convert-tool INPUT.md OUTPUT.pdf [TEMPLATE [XHTML_OUT]]\n");
         return 2;
     }
+    keepRunningAtFileSizeLimit(); // a PDF beyond the limit is refused, not the tool killed
     QCoreApplication app(argc, argv);
     QCoreApplication::setOrganizationName("Klevonaris");
     QCoreApplication::setApplicationName("Tarnivelle");
