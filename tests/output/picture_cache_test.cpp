@@ -24,7 +24,15 @@ struct Version {
     bool damaged;
 };
 
-enum class Change { None, Rewritten, RewrittenWithinASecond, RewrittenWithItsTimeSetBack, Replaced };
+enum class Change {
+    None,
+    Rewritten,
+    RewrittenWithinASecond,
+    RewrittenWithItsTimeSetBack,
+    RewrittenJustNow,
+    Replaced,
+    AnotherBeside
+};
 
 struct CacheCase {
     const char* name;
@@ -40,6 +48,11 @@ const CacheCase kCases[] = {
     {"ReplacedByOneOfTheSameTime", {kRed, false}, Change::Replaced, {kBlue, false}},
     // As a copy that keeps times does, or a new file given a freed inode.
     {"RewrittenWithItsTimeSetBack", {kRed, false}, Change::RewrittenWithItsTimeSetBack, {kBlue, false}},
+    // Written and read, then rewritten within the same tick of the change
+    // time, as on a file system that counts whole seconds.
+    {"RewrittenJustNow", {kRed, false}, Change::RewrittenJustNow, {kBlue, false}},
+    // A second file of the same size and times: the later document names it.
+    {"AnotherOfTheSameSizeAndTime", {kRed, false}, Change::AnotherBeside, {kBlue, false}},
     {"DamagedAfterGood", {kRed, false}, Change::Rewritten, {kRed, true}},
     {"GoodAfterDamaged", {kRed, true}, Change::Rewritten, {kBlue, false}},
     {"DamagedUnchanged", {kRed, true}, Change::None, {kRed, true}},
@@ -112,8 +125,13 @@ void expectShown(const Conversion& a_conversion, const Version& a_version, const
     }
 }
 
+// Files written by a test are seconds old at most; they are taken to be
+// old enough to be remembered unless a case says otherwise.
 class PictureCacheTest : public ::testing::TestWithParam<CacheCase> {
 protected:
+    void SetUp() override { setPictureClockAhead(kLongAgo); }
+    void TearDown() override { setPictureClockAhead(0); }
+    static const long kLongAgo = 60;
     QTemporaryDir m_folder;
 };
 
@@ -127,6 +145,7 @@ TEST_P(PictureCacheTest, ALaterDocumentShowsTheFileAsItIsNow)
     const QByteArray pathBytes = QFile::encodeName(path);
     std::string reason;
     const std::shared_ptr<const DocPicture> first = readPicture(pathBytes.constData(), reason);
+    QString shownPath = path;
 
     struct stat before {};
     ASSERT_EQ(stat(QFile::encodeName(path).constData(), &before), 0);
@@ -152,6 +171,29 @@ TEST_P(PictureCacheTest, ALaterDocumentShowsTheFileAsItIsNow)
         ASSERT_EQ(now.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
         break;
     }
+    case Change::RewrittenJustNow: {
+        // The old version is read at once after it is written, and the new
+        // one written as soon, until the change time is the same for both
+        // (where it counts finer than that, the old version is not settled
+        // anyway).
+        struct stat now {};
+        setPictureClockAhead(0);
+        for (int tries = 0; tries < 100; ++tries) {
+            ASSERT_TRUE(writeVersion(path, test.before, kFirstTime));
+            ASSERT_EQ(stat(pathBytes.constData(), &before), 0);
+            readPicture(pathBytes.constData(), reason);
+            ASSERT_TRUE(writeVersion(path, test.after, kFirstTime));
+            ASSERT_EQ(stat(pathBytes.constData(), &now), 0);
+            if (now.st_ctim.tv_sec == before.st_ctim.tv_sec && now.st_ctim.tv_nsec == before.st_ctim.tv_nsec)
+                break;
+        }
+        setPictureClockAhead(kLongAgo);
+        break;
+    }
+    case Change::AnotherBeside:
+        shownPath = path + "-beside.png";
+        ASSERT_TRUE(writeVersion(shownPath, test.after, kFirstTime));
+        break;
     case Change::Replaced: {
         const QString replacement = path + ".new";
         ASSERT_TRUE(writeVersion(replacement, test.after, kFirstTime));
@@ -160,19 +202,24 @@ TEST_P(PictureCacheTest, ALaterDocumentShowsTheFileAsItIsNow)
     }
     }
     struct stat after {};
-    ASSERT_EQ(stat(QFile::encodeName(path).constData(), &after), 0);
+    ASSERT_EQ(stat(QFile::encodeName(shownPath).constData(), &after), 0);
     EXPECT_EQ(after.st_size, before.st_size);
-    if (test.change == Change::Replaced) {
+    if (test.change == Change::Replaced || test.change == Change::AnotherBeside) {
         EXPECT_NE(after.st_ino, before.st_ino);
     }
-    // The picture the conversion read is the one remembered, as long as
-    // the file stays as it was.
-    const std::shared_ptr<const DocPicture> now = readPicture(pathBytes.constData(), reason);
+    if (test.change == Change::AnotherBeside) {
+        EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+        EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+    }
+    // What the conversion found is remembered, as long as the file stays
+    // as it was: it is not checked again.
+    const unsigned long checked = pictureFilesChecked();
+    const std::shared_ptr<const DocPicture> now = readPicture(QFile::encodeName(shownPath).constData(), reason);
+    EXPECT_EQ(pictureFilesChecked() - checked, test.change == Change::None ? 0u : 1u);
     if (!test.before.damaged && !test.after.damaged) {
         ASSERT_TRUE(first && now);
-        EXPECT_EQ(now == first, test.change == Change::None);
     }
-    expectShown(convert(path, QString(test.name) + "-after"), test.after, path, "after");
+    expectShown(convert(shownPath, QString(test.name) + "-after"), test.after, shownPath, "after");
 }
 
 INSTANTIATE_TEST_SUITE_P(Changes, PictureCacheTest, ::testing::ValuesIn(kCases),
