@@ -587,11 +587,15 @@ public:
                 remembered.held = a_picture;
         }
         const std::lock_guard<std::mutex> lock(m_lock);
-        if (m_entries.count(a_key))
-            return;
-        m_ages.push_front(a_key);
-        Entry& entry = m_entries.emplace(a_key, Entry{std::move(remembered), 0, m_ages.begin()}).first->second;
-        if (entry.remembered.held) {
+        auto found = m_entries.find(a_key);
+        if (found == m_entries.end()) {
+            m_ages.push_front(a_key);
+            found = m_entries.emplace(a_key, Entry{std::move(remembered), 0, m_ages.begin()}).first;
+        } else if (!found->second.remembered.held) { // let go of before, decoded again
+            found->second.remembered.held = std::move(remembered.held);
+        }
+        Entry& entry = found->second;
+        if (entry.remembered.held && !entry.heldBytes) {
             entry.heldBytes = entry.remembered.held->bytes() + sizeof(DocPicture);
             m_heldBytes += entry.heldBytes;
         }

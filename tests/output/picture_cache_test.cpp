@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cstdio>
 #include <fcntl.h>
 #include <png.h>
@@ -224,5 +225,73 @@ TEST_P(PictureCacheTest, ALaterDocumentShowsTheFileAsItIsNow)
 
 INSTANTIATE_TEST_SUITE_P(Changes, PictureCacheTest, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<CacheCase>& a_info) { return std::string(a_info.param.name); });
+
+} // namespace
+
+namespace {
+
+// Draws every picture on one page of a document of its own; the number of
+// image objects its PDF holds.
+int convertAll(const std::vector<QByteArray>& a_paths, const QString& a_name)
+{
+    DocOutputDevice device;
+    testing::internal::CaptureStdout();
+    {
+        auto page = device.newPage();
+        float x = 20;
+        for (const QByteArray& path : a_paths) {
+            page->drawImage(path.constData(), x, 20, 40, 40);
+            x += 50;
+        }
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    const QString pdf = tempPdfPath(a_name);
+    EXPECT_EQ(device.finalize(QFile::encodeName(pdf).constData()), HPDF_OK);
+    return runTool("pdfimages", {"-list", pdf}).split('\n', Qt::SkipEmptyParts).size() - 2;
+}
+
+// Pictures that pass the bound together: each later conversion checks again
+// only those that did not fit, never every picture as least-recently-used
+// eviction would, and the file's own data is never held at all.
+TEST(PictureCacheBound, ADocumentPastTheBoundIsStillServedFromWhatWasRemembered)
+{
+    setPictureClockAhead(60);
+    const size_t bound = pictureCacheBound();
+    setPictureCacheBound(0);
+    QTemporaryDir folder;
+    std::vector<QByteArray> paths;
+    size_t largest = 0;
+    const QRgb colours[] = {kRed, kBlue, qRgb(0, 128, 0), qRgb(90, 90, 90)};
+    for (int i = 0; i < 4; ++i) {
+        const QRgb colour = colours[i];
+        const QRgb seen = qRgba(qRed(colour), qGreen(colour), qBlue(colour), 150);
+        const std::vector<unsigned char> decoded =
+            quadrantPng({PNG_COLOR_TYPE_RGB_ALPHA, 8, false, false, true}, {colour, seen, seen, colour}, 32);
+        const std::vector<unsigned char> own = quadrantPng({PNG_COLOR_TYPE_RGB, 8, false, false, true}, {colour, colour, kRed, kBlue}, 32);
+        paths.push_back(QFile::encodeName(folder.filePath(QString("decoded-%1.png").arg(i))));
+        ASSERT_TRUE(writeBytes(QFile::decodeName(paths.back()), decoded));
+        std::string reason;
+        const auto picture = readPicture(paths.back().constData(), reason);
+        ASSERT_TRUE(picture) << reason;
+        largest = std::max(largest, picture->bytes() + sizeof(DocPicture));
+        if (i < 2) {
+            paths.push_back(QFile::encodeName(folder.filePath(QString("own-%1.png").arg(i))));
+            ASSERT_TRUE(writeBytes(QFile::decodeName(paths.back()), own));
+        }
+    }
+    // Room for two of the four decoded pictures; the verdicts stay.
+    setPictureCacheBound(0);
+    setPictureCacheBound(largest * 5 / 2);
+    const unsigned long first = pictureFilesChecked();
+    EXPECT_EQ(convertAll(paths, "past-bound-1"), 6 + 4);
+    EXPECT_EQ(pictureFilesChecked() - first, 6u);
+    for (int again = 2; again <= 3; ++again) {
+        const unsigned long before = pictureFilesChecked();
+        EXPECT_EQ(convertAll(paths, QString("past-bound-%1").arg(again)), 6 + 4);
+        EXPECT_EQ(pictureFilesChecked() - before, 2u) << "conversion " << again;
+    }
+    setPictureCacheBound(bound);
+    setPictureClockAhead(0);
+}
 
 } // namespace
