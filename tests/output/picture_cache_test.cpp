@@ -49,8 +49,8 @@ const CacheCase kCases[] = {
     {"ReplacedByOneOfTheSameTime", {kRed, false}, Change::Replaced, {kBlue, false}},
     // As a copy that keeps times does, or a new file given a freed inode.
     {"RewrittenWithItsTimeSetBack", {kRed, false}, Change::RewrittenWithItsTimeSetBack, {kBlue, false}},
-    // Written and read, then rewritten within the same tick of the change
-    // time, as on a file system that counts whole seconds.
+    // Written and read, then rewritten at once: on a file system that
+    // counts whole seconds both writes can have the same times.
     {"RewrittenJustNow", {kRed, false}, Change::RewrittenJustNow, {kBlue, false}},
     // A second file of the same size and times: the later document names it.
     {"AnotherOfTheSameSizeAndTime", {kRed, false}, Change::AnotherBeside, {kBlue, false}},
@@ -173,21 +173,15 @@ TEST_P(PictureCacheTest, ALaterDocumentShowsTheFileAsItIsNow)
         break;
     }
     case Change::RewrittenJustNow: {
-        // The old version is read at once after it is written, and the new
-        // one written as soon, until the change time is the same for both
-        // (where it counts finer than that, the old version is not settled
-        // anyway).
-        struct stat now {};
+        // Its change time could still be the next write's, so what it gives
+        // is not remembered, however old its modification time says it is.
         setPictureClockAhead(0);
-        for (int tries = 0; tries < 100; ++tries) {
-            ASSERT_TRUE(writeVersion(path, test.before, kFirstTime));
-            ASSERT_EQ(stat(pathBytes.constData(), &before), 0);
-            readPicture(pathBytes.constData(), reason);
-            ASSERT_TRUE(writeVersion(path, test.after, kFirstTime));
-            ASSERT_EQ(stat(pathBytes.constData(), &now), 0);
-            if (now.st_ctim.tv_sec == before.st_ctim.tv_sec && now.st_ctim.tv_nsec == before.st_ctim.tv_nsec)
-                break;
-        }
+        ASSERT_TRUE(writeVersion(path, test.before, kFirstTime));
+        const unsigned long checked = pictureFilesChecked();
+        readPicture(pathBytes.constData(), reason);
+        readPicture(pathBytes.constData(), reason);
+        EXPECT_EQ(pictureFilesChecked() - checked, 2u);
+        ASSERT_TRUE(writeVersion(path, test.after, kFirstTime));
         setPictureClockAhead(kLongAgo);
         break;
     }
