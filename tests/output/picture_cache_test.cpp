@@ -52,7 +52,8 @@ const CacheCase kCases[] = {
     // Written and read, then rewritten at once: on a file system that
     // counts whole seconds both writes can have the same times.
     {"RewrittenJustNow", {kRed, false}, Change::RewrittenJustNow, {kBlue, false}},
-    // A second file of the same size and times: the later document names it.
+    // A second file of the same size, written with the same times beside
+    // the first: the later document names it.
     {"AnotherOfTheSameSizeAndTime", {kRed, false}, Change::AnotherBeside, {kBlue, false}},
     {"DamagedAfterGood", {kRed, false}, Change::Rewritten, {kRed, true}},
     {"GoodAfterDamaged", {kRed, true}, Change::Rewritten, {kBlue, false}},
@@ -141,7 +142,11 @@ TEST_P(PictureCacheTest, ALaterDocumentShowsTheFileAsItIsNow)
     const CacheCase& test = GetParam();
     const QString path = m_folder.filePath(QString(test.name) + ".png");
     ASSERT_EQ(versionBytes(test.before).size(), versionBytes(test.after).size());
+    const QString besidePath = path + "-beside.png";
     ASSERT_TRUE(writeVersion(path, test.before, kFirstTime));
+    if (test.change == Change::AnotherBeside) {
+        ASSERT_TRUE(writeVersion(besidePath, test.after, kFirstTime));
+    }
     expectShown(convert(path, QString(test.name) + "-before"), test.before, path, "before");
     const QByteArray pathBytes = QFile::encodeName(path);
     std::string reason;
@@ -185,10 +190,7 @@ TEST_P(PictureCacheTest, ALaterDocumentShowsTheFileAsItIsNow)
         setPictureClockAhead(kLongAgo);
         break;
     }
-    case Change::AnotherBeside:
-        shownPath = path + "-beside.png";
-        ASSERT_TRUE(writeVersion(shownPath, test.after, kFirstTime));
-        break;
+    case Change::AnotherBeside: shownPath = besidePath; break;
     case Change::Replaced: {
         const QString replacement = path + ".new";
         ASSERT_TRUE(writeVersion(replacement, test.after, kFirstTime));
