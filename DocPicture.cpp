@@ -93,6 +93,23 @@ public:
     Packer& operator=(const Packer&) = delete;
 
     bool add(const unsigned char* a_data, size_t a_size) { return run(a_data, a_size, Z_NO_FLUSH); }
+    // zlib's strategy for what comes next; what came before is packed as it was.
+    bool setStrategy(int a_strategy)
+    {
+        if (!m_open || a_strategy == m_strategy)
+            return true;
+        m_strategy = a_strategy;
+        for (;;) {
+            if (m_out.size() - m_used < kStep)
+                m_out.resize(m_used + kStep);
+            m_zs.next_out = m_out.data() + m_used;
+            m_zs.avail_out = uInt(m_out.size() - m_used);
+            const int result = deflateParams(&m_zs, Z_DEFAULT_COMPRESSION, a_strategy);
+            m_used = m_out.size() - m_zs.avail_out;
+            if (result != Z_BUF_ERROR)
+                return result == Z_OK;
+        }
+    }
     bool finish(std::vector<unsigned char>& a_out)
     {
         if (!run(nullptr, 0, Z_FINISH))
@@ -108,9 +125,7 @@ private:
     bool run(const unsigned char* a_data, size_t a_size, int a_flush)
     {
         if (!m_open) {
-            // Rows come through PNG's filters: their differences are small
-            // numbers, which Huffman codes pack better than matches do.
-            if (deflateInit2(&m_zs, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15, 8, Z_FILTERED) != Z_OK)
+            if (deflateInit2(&m_zs, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15, 8, m_strategy) != Z_OK)
                 return false;
             m_open = true;
         }
@@ -132,6 +147,9 @@ private:
 
     z_stream m_zs{};
     bool m_open = false;
+    // Rows come through PNG's filters: their differences are small numbers,
+    // which Huffman codes pack better than short matches do.
+    int m_strategy = Z_FILTERED;
     std::vector<unsigned char> m_out;
     size_t m_used = 0;
 };
@@ -163,6 +181,7 @@ public:
         std::copy(a_row, a_row + m_previous.size(), m_previous.begin());
         return m_candidates[m_best];
     }
+    size_t rowBytes() const { return m_previous.size(); }
 
 private:
     static int paeth(int a_left, int a_up, int a_upperLeft)
@@ -203,6 +222,33 @@ private:
     std::vector<unsigned char> m_candidates[5];
 };
 
+// Rows whose filters leave most differences other than zero are grain (a
+// photo, noise): matches are rare there, and zlib's search for them would
+// take most of the time for less than runs and Huffman codes alone give.
+// Flat panes, drawings and text, mostly zeros, are searched as usual.
+const int kRowsJudged = 32;
+
+struct FilteredRows {
+    Packer packer;
+    RowFilters filters;
+    size_t zeros = 0;
+    int rows = 0;
+};
+
+bool addFiltered(FilteredRows& a_rows, const unsigned char* a_row)
+{
+    const std::vector<unsigned char>& filtered = a_rows.filters.filter(a_row);
+    if (!a_rows.packer.add(filtered.data(), filtered.size()))
+        return false;
+    a_rows.zeros += size_t(std::count(filtered.begin() + 1, filtered.end(), 0));
+    if (++a_rows.rows < kRowsJudged)
+        return true;
+    const bool grain = a_rows.zeros < a_rows.filters.rowBytes() * kRowsJudged / 2;
+    a_rows.zeros = 0;
+    a_rows.rows = 0;
+    return a_rows.packer.setStrategy(grain ? Z_RLE : Z_FILTERED);
+}
+
 // What one reading of the file makes, kept outside the frames that
 // libpng's error path jumps across.
 struct Decoding {
@@ -217,10 +263,8 @@ struct Decoding {
     // Decoded samples: the colours and the alpha packed apart. Alpha is
     // packed from the first row with a transparent pixel, after as many
     // opaque rows as came before it.
-    Packer samples;
-    Packer alpha;
-    RowFilters sampleFilters;
-    RowFilters alphaFilters;
+    FilteredRows samples;
+    FilteredRows alpha;
     std::unique_ptr<unsigned char[]> colourRow;
     std::unique_ptr<unsigned char[]> alphaRow;
     png_uint_32 opaqueRows = 0;
@@ -333,12 +377,6 @@ bool takeImageData(std::vector<unsigned char>& a_bytes)
     return true;
 }
 
-bool addFiltered(Packer& a_packer, RowFilters& a_filters, const unsigned char* a_row)
-{
-    const std::vector<unsigned char>& filtered = a_filters.filter(a_row);
-    return a_packer.add(filtered.data(), filtered.size());
-}
-
 // One decoded row packed: its colours, and its alpha where a pixel so far
 // has not been opaque.
 bool packRow(Decoding& a_decoding, const png_byte* a_row, int a_channels)
@@ -346,7 +384,7 @@ bool packRow(Decoding& a_decoding, const png_byte* a_row, int a_channels)
     const size_t width = a_decoding.width;
     const int colours = a_decoding.colours;
     if (a_channels == colours)
-        return addFiltered(a_decoding.samples, a_decoding.sampleFilters, a_row);
+        return addFiltered(a_decoding.samples, a_row);
     if (!a_decoding.colourRow) {
         a_decoding.colourRow.reset(new unsigned char[width * size_t(colours)]);
         a_decoding.alphaRow.reset(new unsigned char[width]);
@@ -364,14 +402,14 @@ bool packRow(Decoding& a_decoding, const png_byte* a_row, int a_channels)
         a_decoding.masked = true;
         const std::vector<unsigned char> solid(width, 255);
         for (png_uint_32 y = 0; y < a_decoding.opaqueRows; ++y)
-            if (!addFiltered(a_decoding.alpha, a_decoding.alphaFilters, solid.data()))
+            if (!addFiltered(a_decoding.alpha, solid.data()))
                 return false;
     }
-    if (a_decoding.masked && !addFiltered(a_decoding.alpha, a_decoding.alphaFilters, alpha))
+    if (a_decoding.masked && !addFiltered(a_decoding.alpha, alpha))
         return false;
     if (!a_decoding.masked)
         ++a_decoding.opaqueRows;
-    return addFiltered(a_decoding.samples, a_decoding.sampleFilters, a_decoding.colourRow.get());
+    return addFiltered(a_decoding.samples, a_decoding.colourRow.get());
 }
 
 // Every other picture decoded to 8-bit samples and packed: palette and grey
@@ -400,9 +438,9 @@ bool readDecoded(const PngReader& a_reader, Decoding& a_decoding)
     }
     a_decoding.bitDepth = 8;
     a_decoding.colours = channels >= 3 ? 3 : 1;
-    a_decoding.sampleFilters.start(size_t(a_decoding.width) * size_t(a_decoding.colours), a_decoding.colours);
+    a_decoding.samples.filters.start(size_t(a_decoding.width) * size_t(a_decoding.colours), a_decoding.colours);
     if (channels > a_decoding.colours)
-        a_decoding.alphaFilters.start(a_decoding.width, 1);
+        a_decoding.alpha.filters.start(a_decoding.width, 1);
     const png_uint_32 height = a_decoding.height;
     // Not cleared: every pixel is written before it is used.
     a_decoding.pixels.reset(new png_byte[passes > 1 ? rowBytes * height : rowBytes]);
@@ -472,8 +510,8 @@ Outcome decodeBytes(std::vector<unsigned char>& a_bytes, DocPicture& a_picture, 
             a_reason = "libpng could not start";
             return Outcome::NoMemory;
         }
-        if (!readDecoded(reader, decoded) || !decoded.samples.finish(a_picture.samples) ||
-            (decoded.masked && !decoded.alpha.finish(a_picture.mask))) {
+        if (!readDecoded(reader, decoded) || !decoded.samples.packer.finish(a_picture.samples) ||
+            (decoded.masked && !decoded.alpha.packer.finish(a_picture.mask))) {
             a_picture = DocPicture();
             a_reason = decoded.input.error[0] ? decoded.input.error : "its samples could not be compressed";
             return Outcome::Refused;

@@ -41,6 +41,7 @@ struct PictureCase {
     Quadrants quadrants;
     Damage damage = Damage::None;
     const char* reason = nullptr; // what the refusal must say besides the message
+    int quadrantPixels = kQuadrantPixels;
 };
 
 const QRgb kRed = qRgb(255, 0, 0), kBlue = qRgb(0, 0, 255), kYellow = qRgb(255, 255, 0);
@@ -71,6 +72,8 @@ const PictureCase kPictures[] = {
     {"TexturedRgba", {PNG_COLOR_TYPE_RGB_ALPHA, 8, false, false, true}, {kRed, qRgba(0, 0, 255, 100), kYellow, qRgba(255, 255, 255, 200)}},
     {"TexturedSixteenBitGreyAlpha", {PNG_COLOR_TYPE_GRAY_ALPHA, 16, false, false, true}, {kGrey, qRgba(200, 0, 0, 90), kWhite, kBlack}},
     {"TexturedInterlacedRgb", {PNG_COLOR_TYPE_RGB, 8, true, false, true}, kOpaque},
+    // Enough rows for zlib to be told of grain and of flat parts in turn.
+    {"LargeTexturedRgba", {PNG_COLOR_TYPE_RGB_ALPHA, 8, false, false, true}, {kRed, kBlue, qRgba(0, 0, 255, 90), kWhite}, Damage::None, nullptr, 100},
     // The kinds whose own data goes into the PDF.
     {"Rgb", kRgb, kOpaque},
     {"Grey", {PNG_COLOR_TYPE_GRAY, 8}, {kBlack, kWhite, kGrey, kBlack}},
@@ -116,7 +119,7 @@ bool makePicture(const PictureCase& a_case, const QString& a_path)
     }
     default: break;
     }
-    std::vector<unsigned char> png = quadrantPng(a_case.kind, a_case.quadrants);
+    std::vector<unsigned char> png = quadrantPng(a_case.kind, a_case.quadrants, a_case.quadrantPixels);
     const size_t idat = pngChunk(png, "IDAT"), data = idat + 8;
     if (png.empty() || idat == std::string::npos)
         return false;
@@ -214,9 +217,9 @@ std::vector<WrittenImage> writtenImages(const QByteArray& a_pdf)
 }
 
 // The PNG filter types of a predicted stream's rows.
-std::set<int> filterTypes(const QByteArray& a_stream, int a_rowBytes)
+std::set<int> filterTypes(const QByteArray& a_stream, int a_rowBytes, int a_rows)
 {
-    std::vector<unsigned char> rows(size_t(a_rowBytes + 1) * 2 * kQuadrantPixels);
+    std::vector<unsigned char> rows(size_t(a_rowBytes + 1) * size_t(a_rows));
     uLongf size = uLongf(rows.size());
     std::set<int> types;
     if (uncompress(rows.data(), &size, reinterpret_cast<const Bytef*>(a_stream.constData()), uLong(a_stream.size())) != Z_OK)
@@ -320,8 +323,9 @@ TEST_P(PictureTest, DrawnOrReportedAndTheDocumentIsSaved)
         return;
     }
     EXPECT_TRUE(sized);
-    EXPECT_EQ(width, 2 * kQuadrantPixels);
-    EXPECT_EQ(height, 2 * kQuadrantPixels);
+    const int side = 2 * picture.quadrantPixels;
+    EXPECT_EQ(width, side);
+    EXPECT_EQ(height, side);
     EXPECT_EQ(printed.find("couldn't be loaded"), std::string::npos) << printed;
     // No 16-bit samples, grey kept grey, and a soft mask only for transparency.
     ASSERT_EQ(images.size(), masked(picture) ? 2 : 1) << images.join("\n").toStdString();
@@ -343,7 +347,7 @@ TEST_P(PictureTest, DrawnOrReportedAndTheDocumentIsSaved)
         const QString parameters = QString("/DecodeParms <<\n/Predictor 15\n/Colors %1\n/BitsPerComponent %2\n/Columns %3\n>>")
                                        .arg(colours)
                                        .arg(plain(picture) && !isMask ? picture.kind.bitDepth : 8)
-                                       .arg(2 * kQuadrantPixels);
+                                       .arg(side);
         EXPECT_EQ(image.dictionary.count("/FlateDecode"), 1) << image.dictionary.toStdString();
         EXPECT_TRUE(image.dictionary.contains(parameters)) << image.dictionary.toStdString();
         if (isMask)
@@ -353,7 +357,7 @@ TEST_P(PictureTest, DrawnOrReportedAndTheDocumentIsSaved)
         const bool passed = image.stream == QByteArray(reinterpret_cast<const char*>(fileData.data()), int(fileData.size()));
         EXPECT_EQ(passed, plain(picture)) << image.dictionary.toStdString();
         if (picture.kind.textured && !plain(picture)) {
-            const std::set<int> types = filterTypes(image.stream, 2 * kQuadrantPixels * colours);
+            const std::set<int> types = filterTypes(image.stream, side * colours, side);
             for (int type : {1, 2, 4})
                 EXPECT_EQ(types.count(type), 1u) << "filter " << type << " in " << image.dictionary.toStdString();
         }
