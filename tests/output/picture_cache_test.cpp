@@ -286,6 +286,14 @@ TEST(PictureCacheBound, ADocumentPastTheBoundIsStillServedFromWhatWasRemembered)
         EXPECT_EQ(convertAll(paths, QString("past-bound-%1").arg(again)), 6 + 4);
         EXPECT_EQ(pictureFilesChecked() - before, 2u) << "conversion " << again;
     }
+    // The documents are gone and hold none of them any longer: with no room
+    // left, every decoded picture is let go and checked again.
+    setPictureCacheBound(0);
+    const unsigned long last = pictureFilesChecked();
+    std::string reason;
+    for (const QByteArray& path : paths)
+        readPicture(path.constData(), reason);
+    EXPECT_EQ(pictureFilesChecked() - last, 4u);
     setPictureCacheBound(bound);
     setPictureClockAhead(0);
 }
