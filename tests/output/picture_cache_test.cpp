@@ -263,7 +263,8 @@ TEST(PictureCacheBound, ADocumentPastTheBoundIsStillServedFromWhatWasRemembered)
         const QRgb seen = qRgba(qRed(colour), qGreen(colour), qBlue(colour), 150);
         const std::vector<unsigned char> decoded =
             quadrantPng({PNG_COLOR_TYPE_RGB_ALPHA, 8, false, false, true}, {colour, seen, seen, colour}, 32);
-        const std::vector<unsigned char> own = quadrantPng({PNG_COLOR_TYPE_RGB, 8, false, false, true}, {colour, colour, kRed, kBlue}, 32);
+        const std::vector<unsigned char> own =
+            quadrantPng({PNG_COLOR_TYPE_RGB, 8, false, false, true}, {colour, colour, kRed, kBlue}, 32);
         paths.push_back(QFile::encodeName(folder.filePath(QString("decoded-%1.png").arg(i))));
         ASSERT_TRUE(writeBytes(QFile::decodeName(paths.back()), decoded));
         std::string reason;

@@ -69,11 +69,14 @@ const PictureCase kPictures[] = {
     // The mask's opaque rows come before the first that is not.
     {"OpaqueTopRgba", {PNG_COLOR_TYPE_RGB_ALPHA, 8}, {kRed, kBlue, qRgba(255, 255, 0, 0), qRgba(255, 255, 255, 128)}},
     // Rows that every PNG filter fits in places, colours and mask.
-    {"TexturedRgba", {PNG_COLOR_TYPE_RGB_ALPHA, 8, false, false, true}, {kRed, qRgba(0, 0, 255, 100), kYellow, qRgba(255, 255, 255, 200)}},
-    {"TexturedSixteenBitGreyAlpha", {PNG_COLOR_TYPE_GRAY_ALPHA, 16, false, false, true}, {kGrey, qRgba(200, 0, 0, 90), kWhite, kBlack}},
+    {"TexturedRgba", {PNG_COLOR_TYPE_RGB_ALPHA, 8, false, false, true},
+     {kRed, qRgba(0, 0, 255, 100), kYellow, qRgba(255, 255, 255, 200)}},
+    {"TexturedSixteenBitGreyAlpha", {PNG_COLOR_TYPE_GRAY_ALPHA, 16, false, false, true},
+     {kGrey, qRgba(200, 0, 0, 90), kWhite, kBlack}},
     {"TexturedInterlacedRgb", {PNG_COLOR_TYPE_RGB, 8, true, false, true}, kOpaque},
     // Enough rows for zlib to be told of grain and of flat parts in turn.
-    {"LargeTexturedRgba", {PNG_COLOR_TYPE_RGB_ALPHA, 8, false, false, true}, {kRed, kBlue, qRgba(0, 0, 255, 90), kWhite}, Damage::None, nullptr, 100},
+    {"LargeTexturedRgba", {PNG_COLOR_TYPE_RGB_ALPHA, 8, false, false, true},
+     {kRed, kBlue, qRgba(0, 0, 255, 90), kWhite}, Damage::None, nullptr, 100},
     // The kinds whose own data goes into the PDF.
     {"Rgb", kRgb, kOpaque},
     {"Grey", {PNG_COLOR_TYPE_GRAY, 8}, {kBlack, kWhite, kGrey, kBlack}},
@@ -222,7 +225,8 @@ std::set<int> filterTypes(const QByteArray& a_stream, int a_rowBytes, int a_rows
     std::vector<unsigned char> rows(size_t(a_rowBytes + 1) * size_t(a_rows));
     uLongf size = uLongf(rows.size());
     std::set<int> types;
-    if (uncompress(rows.data(), &size, reinterpret_cast<const Bytef*>(a_stream.constData()), uLong(a_stream.size())) != Z_OK)
+    const auto* packed = reinterpret_cast<const Bytef*>(a_stream.constData());
+    if (uncompress(rows.data(), &size, packed, uLong(a_stream.size())) != Z_OK)
         return types;
     for (size_t at = 0; at < size; at += size_t(a_rowBytes) + 1)
         types.insert(rows[at]);
@@ -268,7 +272,8 @@ void expectExactPixels(const QString& a_pdf, const QString& a_png, bool a_grey)
             bool same = qRed(got) == qRed(want) && qAlpha(want) == alpha &&
                         (a_grey || (qGreen(got) == qGreen(want) && qBlue(got) == qBlue(want)));
             if (bits)
-                same = shades.emplace(want, got).first->second == got && colours.emplace(got, want).first->second == want;
+                same = shades.emplace(want, got).first->second == got &&
+                       colours.emplace(got, want).first->second == want;
             if (!same && wrong++ == 0)
                 ADD_FAILURE() << "pixel (" << x << ", " << y << ") is " << std::hex << (got & 0xFFFFFF) << " alpha "
                               << alpha << ", expected " << want;
@@ -343,8 +348,10 @@ TEST_P(PictureTest, DrawnOrReportedAndTheDocumentIsSaved)
     const std::vector<unsigned char> fileData = pngImageData({fileBytes.begin(), fileBytes.end()});
     for (const WrittenImage& image : written) {
         const bool isMask = !image.dictionary.contains("/SMask") && masked(picture);
-        const int colours = isMask || grey(picture) || (plain(picture) && picture.kind.colorType == PNG_COLOR_TYPE_PALETTE) ? 1 : 3;
-        const QString parameters = QString("/DecodeParms <<\n/Predictor 15\n/Colors %1\n/BitsPerComponent %2\n/Columns %3\n>>")
+        const bool indexed = plain(picture) && picture.kind.colorType == PNG_COLOR_TYPE_PALETTE;
+        const int colours = isMask || grey(picture) || indexed ? 1 : 3;
+        const QString parameters = QString("/DecodeParms <<\n/Predictor 15\n/Colors %1\n"
+                                           "/BitsPerComponent %2\n/Columns %3\n>>")
                                        .arg(colours)
                                        .arg(plain(picture) && !isMask ? picture.kind.bitDepth : 8)
                                        .arg(side);
@@ -352,9 +359,9 @@ TEST_P(PictureTest, DrawnOrReportedAndTheDocumentIsSaved)
         EXPECT_TRUE(image.dictionary.contains(parameters)) << image.dictionary.toStdString();
         if (isMask)
             continue;
-        EXPECT_EQ(image.dictionary.contains("/Indexed"), plain(picture) && picture.kind.colorType == PNG_COLOR_TYPE_PALETTE)
-            << image.dictionary.toStdString();
-        const bool passed = image.stream == QByteArray(reinterpret_cast<const char*>(fileData.data()), int(fileData.size()));
+        EXPECT_EQ(image.dictionary.contains("/Indexed"), indexed) << image.dictionary.toStdString();
+        const bool passed =
+            image.stream == QByteArray(reinterpret_cast<const char*>(fileData.data()), int(fileData.size()));
         EXPECT_EQ(passed, plain(picture)) << image.dictionary.toStdString();
         if (picture.kind.textured && !plain(picture)) {
             const std::set<int> types = filterTypes(image.stream, side * colours, side);

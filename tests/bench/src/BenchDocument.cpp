@@ -146,7 +146,8 @@ std::string benchPictureDocument(int a_count)
 namespace {
 
 // The pixels as PNG at libpng's default compression; empty on failure.
-std::vector<unsigned char> encodePng(int a_width, int a_height, bool a_alpha, const std::vector<unsigned char>& a_pixels)
+std::vector<unsigned char> encodePng(int a_width, int a_height, bool a_alpha,
+                                     const std::vector<unsigned char>& a_pixels)
 {
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
