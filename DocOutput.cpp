@@ -88,6 +88,16 @@ bool setInfo(HPDF_Doc a_pdf, HPDF_InfoType a_type, const std::string& a_value, c
     return false;
 }
 
+// The document reads a picture's bytes where they lie, each of its
+// streams holding the picture until the document lets go of it.
+void releasePicture(void* a_owner) { delete static_cast<std::shared_ptr<const DocPicture>*>(a_owner); }
+
+void lendPicture(HPDFX_FlateImage& a_image, const std::shared_ptr<const DocPicture>& a_picture)
+{
+    a_image.release = releasePicture;
+    a_image.owner = new std::shared_ptr<const DocPicture>(a_picture);
+}
+
 // The picture's compressed samples handed to the library as they are, its
 // transparency as a soft mask; none when it cannot be read or decoded.
 HPDF_Image loadPicture(DocDocument& a_doc, const char* a_path)
@@ -110,6 +120,7 @@ HPDF_Image loadPicture(DocDocument& a_doc, const char* a_path)
         samples.palette = picture->palette.data();
         samples.paletteEntries = HPDF_UINT(picture->palette.size() / 3);
     }
+    lendPicture(samples, picture);
     HPDF_Image image = HPDFX_LoadFlateImage(a_doc.pdf, &samples);
     if (image && !picture->mask.empty()) {
         HPDFX_FlateImage alpha{};
@@ -119,6 +130,8 @@ HPDF_Image loadPicture(DocDocument& a_doc, const char* a_path)
         alpha.height = picture->height;
         alpha.colors = 1;
         alpha.bits = 8;
+        alpha.predicted = samples.predicted;
+        lendPicture(alpha, picture);
         HPDF_Image mask = HPDFX_LoadFlateImage(a_doc.pdf, &alpha);
         if (!mask || HPDF_Image_AddSMask(image, mask) != HPDF_OK)
             image = nullptr;

@@ -17,8 +17,10 @@ struct DocPicture {
     unsigned height = 0;
     int colours = 0;          // 1: grey or palette indices, 3: RGB
     int bitsPerComponent = 8; // below 8 only for the file's own data
-    // The file's own data: each row starts with its PNG filter byte.
+    // Each row of the samples and of the mask starts with its PNG filter byte.
     bool predicted = false;
+    // The samples are the file's own data, not decoded.
+    bool fileData = false;
     std::vector<unsigned char> palette; // RGB triples, one for each index; empty: no palette
     std::vector<unsigned char> samples;
     std::vector<unsigned char> mask; // 8-bit alpha; empty when every pixel is opaque
@@ -35,9 +37,19 @@ constexpr size_t kMaxPicturePixels = size_t(1) << 26;
 // read or is no PNG or damaged. Only a regular file is a picture: a FIFO
 // or a device is refused without waiting on it. What a file gave is
 // remembered while the file stays as it is (device, inode, size,
-// modification and change time), so a later conversion does not read it
-// again.
+// modification and change time), so a later conversion does not check it
+// again: the file's own data is read again, and a decoded picture is held
+// within the bound below.
 std::shared_ptr<const DocPicture> readPicture(const char* a_path, std::string& a_reason);
 
-// The bytes the remembered pictures take at most.
-constexpr size_t kPictureCacheBytes = size_t(64) << 20;
+// The bytes the decoded pictures held may take: a part of the machine's
+// memory. A smaller bound lets go of what no document uses.
+size_t pictureCacheBound();
+void setPictureCacheBound(size_t a_bytes);
+
+// How many times a picture file was checked whole in this process.
+unsigned long pictureFilesChecked();
+
+// For tests: files are taken to be older than they are by this many
+// seconds when it is decided whether they are remembered.
+void setPictureClockAhead(long a_seconds);

@@ -90,8 +90,15 @@ HPDF_STATUS HPDFX_Dict_SetFlateStream(HPDF_Dict dict, const HPDF_BYTE* data, HPD
         HPDF_Stream_Free(exact);
         return ret;
     }
+    return HPDFX_Dict_SetFlateSource(dict, exact);
+}
+
+HPDF_STATUS HPDFX_Dict_SetFlateSource(HPDF_Dict dict, HPDF_Stream source)
+{
+    if (!source)
+        return HPDF_INVALID_STREAM;
     HPDF_Stream_Free(dict->stream);
-    dict->stream = exact;
+    dict->stream = source;
     dict->filter &= ~HPDF_UINT(HPDF_STREAM_FILTER_FLATE_DECODE);
     dict->write_fn = writeFlateFilter;
     return HPDF_OK;

@@ -24,6 +24,10 @@ HPDF_STATUS HPDFX_Page_CompressContents(HPDF_Page page, int level);
  * it is saved. */
 HPDF_STATUS HPDFX_Dict_SetFlateStream(HPDF_Dict dict, const HPDF_BYTE* data, HPDF_UINT size);
 
+/* The same with a stream of the caller's, which the dictionary owns from
+ * then on, also when this fails. */
+HPDF_STATUS HPDFX_Dict_SetFlateSource(HPDF_Dict dict, HPDF_Stream source);
+
 #ifdef __cplusplus
 }
 #endif

@@ -6,8 +6,73 @@
 #include <hpdf_conf.h>
 #include <hpdf_doc.h>
 #include <hpdf_objects.h>
+#include <hpdf_streams.h>
+
+#include <cstring>
+#include <new>
 
 namespace {
+
+// A stream that reads the caller's bytes where they lie.
+struct Borrowed {
+    const HPDF_BYTE* data;
+    HPDF_UINT size;
+    HPDF_UINT at;
+    void (*release)(void*);
+    void* owner;
+};
+
+HPDF_STATUS readBorrowed(HPDF_Stream a_stream, HPDF_BYTE* a_out, HPDF_UINT* a_size)
+{
+    auto* from = static_cast<Borrowed*>(a_stream->attr);
+    const HPDF_UINT wanted = *a_size;
+    const HPDF_UINT count = wanted < from->size - from->at ? wanted : from->size - from->at;
+    if (count)
+        std::memcpy(a_out, from->data + from->at, count);
+    from->at += count;
+    *a_size = count;
+    return count < wanted ? HPDF_STREAM_EOF : HPDF_OK;
+}
+
+HPDF_STATUS seekBorrowed(HPDF_Stream a_stream, HPDF_INT a_position, HPDF_WhenceMode a_mode)
+{
+    auto* from = static_cast<Borrowed*>(a_stream->attr);
+    const long long base = a_mode == HPDF_SEEK_SET ? 0 : a_mode == HPDF_SEEK_CUR ? from->at : from->size;
+    const long long at = base + a_position;
+    if (at < 0 || at > (long long)from->size)
+        return HPDF_SetError(a_stream->error, HPDF_STREAM_EOF, 0);
+    from->at = HPDF_UINT(at);
+    return HPDF_OK;
+}
+
+HPDF_INT32 tellBorrowed(HPDF_Stream a_stream) { return HPDF_INT32(static_cast<Borrowed*>(a_stream->attr)->at); }
+
+HPDF_UINT32 sizeOfBorrowed(HPDF_Stream a_stream) { return static_cast<Borrowed*>(a_stream->attr)->size; }
+
+void freeBorrowed(HPDF_Stream a_stream)
+{
+    auto* from = static_cast<Borrowed*>(a_stream->attr);
+    from->release(from->owner);
+    delete from;
+    a_stream->attr = nullptr;
+}
+
+// The stream over the image's bytes; none, the owner released, when the
+// library cannot make it.
+HPDF_Stream borrowedStream(HPDF_MMgr a_mmgr, const HPDFX_FlateImage& a_from)
+{
+    auto* from = new (std::nothrow) Borrowed{a_from.data, a_from.size, 0, a_from.release, a_from.owner};
+    HPDF_Stream stream = from ? HPDF_CallbackReader_New(a_mmgr, readBorrowed, seekBorrowed, tellBorrowed,
+                                                        sizeOfBorrowed, from)
+                              : nullptr;
+    if (!stream) {
+        delete from;
+        a_from.release(a_from.owner);
+        return nullptr;
+    }
+    stream->free_fn = freeBorrowed;
+    return stream;
+}
 
 HPDF_STATUS addColorSpace(HPDF_Dict a_image, const HPDFX_FlateImage& a_from)
 {
@@ -66,13 +131,17 @@ extern "C" {
 
 HPDF_Image HPDFX_LoadFlateImage(HPDF_Doc pdf, const HPDFX_FlateImage* image)
 {
-    if (!HPDF_HasDoc(pdf))
-        return nullptr;
-    if (!valid(image)) {
-        HPDF_RaiseError(&pdf->error, HPDF_INVALID_PARAMETER, 0);
+    const bool borrowed = image && image->release;
+    if (!HPDF_HasDoc(pdf) || !valid(image)) {
+        if (borrowed)
+            image->release(image->owner);
+        if (HPDF_HasDoc(pdf))
+            HPDF_RaiseError(&pdf->error, HPDF_INVALID_PARAMETER, 0);
         return nullptr;
     }
     HPDF_Dict dict = HPDF_DictStream_New(pdf->mmgr, pdf->xref);
+    if (!dict && borrowed)
+        image->release(image->owner);
     HPDF_STATUS ret = dict ? HPDF_OK : HPDF_FAILD_TO_ALLOC_MEM;
     if (dict) {
         dict->header.obj_class |= HPDF_OSUBCLASS_XOBJECT;
@@ -89,7 +158,11 @@ HPDF_Image HPDFX_LoadFlateImage(HPDF_Doc pdf, const HPDFX_FlateImage* image)
             ret = HPDF_Dict_AddNumber(dict, "BitsPerComponent", HPDF_INT32(image->bits));
         if (ret == HPDF_OK && image->predicted)
             ret = addPredictor(dict, *image);
-        if (ret == HPDF_OK)
+        if (borrowed && ret != HPDF_OK)
+            image->release(image->owner);
+        else if (borrowed) // the dictionary, which the document frees, owns the bytes from here
+            ret = HPDFX_Dict_SetFlateSource(dict, borrowedStream(pdf->mmgr, *image));
+        else if (ret == HPDF_OK)
             ret = HPDFX_Dict_SetFlateStream(dict, image->data, image->size);
     }
     if (ret != HPDF_OK) {

@@ -2,6 +2,8 @@
  * Image XObjects whose samples are already a zlib stream: the library would
  * take only raw samples and deflate them again, so a PNG's own data could
  * not pass through, and every picture would be held unpacked until saved.
+ * The stream can also be read from the caller's bytes where they lie, so a
+ * document does not hold a second copy of every picture.
  */
 #ifndef HPDFX_IMAGE_H
 #define HPDFX_IMAGE_H
@@ -24,6 +26,11 @@ typedef struct {
     /* RGB triples, one for each index; null for DeviceGray or DeviceRGB. */
     const HPDF_BYTE* palette;
     HPDF_UINT paletteEntries;
+    /* With a release function the data is not copied: it must stay as it
+     * is until release(owner) is called, once, when the document lets go of
+     * the stream (also when the image is refused). */
+    void (*release)(void* owner);
+    void* owner;
 } HPDFX_FlateImage;
 
 /* The image, its stream written as given with the FlateDecode filter and

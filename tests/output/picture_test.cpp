@@ -7,14 +7,33 @@
 
 #include <QDir>
 #include <QTemporaryDir>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 #include <png.h>
+#include <map>
+#include <set>
+#include <zlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-enum class Damage { None, CutShort, ChangedByte, BadCrc, BrokenStream, HugeClaim, Empty, NotAPng, Folder, Fifo, TooLarge };
+// SplitData leaves the picture drawable.
+enum class Damage {
+    None,
+    SplitData,
+    BadAdler,
+    CutShort,
+    ChangedByte,
+    BadCrc,
+    BrokenStream,
+    HugeClaim,
+    Empty,
+    NotAPng,
+    Folder,
+    Fifo,
+    TooLarge
+};
 
 struct PictureCase {
     const char* name;
@@ -22,6 +41,7 @@ struct PictureCase {
     Quadrants quadrants;
     Damage damage = Damage::None;
     const char* reason = nullptr; // what the refusal must say besides the message
+    int quadrantPixels = kQuadrantPixels;
 };
 
 const QRgb kRed = qRgb(255, 0, 0), kBlue = qRgb(0, 0, 255), kYellow = qRgb(255, 255, 0);
@@ -46,6 +66,17 @@ const PictureCase kPictures[] = {
     {"OpaqueRgba", {PNG_COLOR_TYPE_RGB_ALPHA, 8}, kOpaque},
     {"HalfTransparentRgba", {PNG_COLOR_TYPE_RGB_ALPHA, 8}, kHalfTransparent},
     {"HalfTransparentPalette", {PNG_COLOR_TYPE_PALETTE, 8}, kHalfTransparent},
+    // The mask's opaque rows come before the first that is not.
+    {"OpaqueTopRgba", {PNG_COLOR_TYPE_RGB_ALPHA, 8}, {kRed, kBlue, qRgba(255, 255, 0, 0), qRgba(255, 255, 255, 128)}},
+    // Rows that every PNG filter fits in places, colours and mask.
+    {"TexturedRgba", {PNG_COLOR_TYPE_RGB_ALPHA, 8, false, false, true},
+     {kRed, qRgba(0, 0, 255, 100), kYellow, qRgba(255, 255, 255, 200)}},
+    {"TexturedSixteenBitGreyAlpha", {PNG_COLOR_TYPE_GRAY_ALPHA, 16, false, false, true},
+     {kGrey, qRgba(200, 0, 0, 90), kWhite, kBlack}},
+    {"TexturedInterlacedRgb", {PNG_COLOR_TYPE_RGB, 8, true, false, true}, kOpaque},
+    // Enough rows for zlib to be told of grain and of flat parts in turn.
+    {"LargeTexturedRgba", {PNG_COLOR_TYPE_RGB_ALPHA, 8, false, false, true},
+     {kRed, kBlue, qRgba(0, 0, 255, 90), kWhite}, Damage::None, nullptr, 100},
     // The kinds whose own data goes into the PDF.
     {"Rgb", kRgb, kOpaque},
     {"Grey", {PNG_COLOR_TYPE_GRAY, 8}, {kBlack, kWhite, kGrey, kBlack}},
@@ -54,9 +85,15 @@ const PictureCase kPictures[] = {
     {"Palette", {PNG_COLOR_TYPE_PALETTE, 8}, kOpaque},
     {"TwoBitPalette", {PNG_COLOR_TYPE_PALETTE, 2}, kOpaque},
     {"OneBitPalette", {PNG_COLOR_TYPE_PALETTE, 1}, {kRed, kBlue, kBlue, kRed}},
+    {"TexturedRgb", {PNG_COLOR_TYPE_RGB, 8, false, false, true}, kOpaque},
+    // Data over several IDAT chunks goes in whole.
+    {"SplitData", kRgb, kOpaque, Damage::SplitData},
     {"CutShort", kRgb, kOpaque, Damage::CutShort},
     {"ChangedByte", kRgb, kOpaque, Damage::ChangedByte},
     {"BadCrc", kRgb, kOpaque, Damage::BadCrc},
+    // The zlib stream's check after the rows is wrong: every row comes out,
+    // but libpng refuses the file, and its data must not go into the PDF.
+    {"BadAdler", kRgb, kOpaque, Damage::BadAdler, "incorrect data check"},
     {"BrokenStream", kRgb, kOpaque, Damage::BrokenStream},
     {"HugeClaim", kRgb, kOpaque, Damage::HugeClaim},
     {"Empty", kRgb, kOpaque, Damage::Empty},
@@ -85,11 +122,17 @@ bool makePicture(const PictureCase& a_case, const QString& a_path)
     }
     default: break;
     }
-    std::vector<unsigned char> png = quadrantPng(a_case.kind, a_case.quadrants);
+    std::vector<unsigned char> png = quadrantPng(a_case.kind, a_case.quadrants, a_case.quadrantPixels);
     const size_t idat = pngChunk(png, "IDAT"), data = idat + 8;
     if (png.empty() || idat == std::string::npos)
         return false;
     switch (a_case.damage) {
+    case Damage::BadAdler: {
+        png[data + pngChunkLength(png, idat) - 1] ^= 0x01; // the stream's last byte, its Adler-32's
+        mendPngChunk(png, idat);
+        break;
+    }
+    case Damage::SplitData: splitPngData(png, 3); break;
     case Damage::CutShort: png.resize(data + pngChunkLength(png, idat) / 2); break;
     case Damage::ChangedByte: png[data + pngChunkLength(png, idat) / 2] ^= 0x10; break;
     case Damage::BadCrc: png[data + pngChunkLength(png, idat)] ^= 0x10; break;
@@ -111,7 +154,10 @@ bool makePicture(const PictureCase& a_case, const QString& a_path)
     return a_case.damage != Damage::TooLarge || truncate(QFile::encodeName(a_path).constData(), off_t(513) << 20) == 0;
 }
 
-bool drawn(const PictureCase& a_case) { return a_case.damage == Damage::None; }
+bool drawn(const PictureCase& a_case)
+{
+    return a_case.damage == Damage::None || a_case.damage == Damage::SplitData;
+}
 bool grey(const PictureCase& a_case) { return !(a_case.kind.colorType & PNG_COLOR_MASK_COLOR); }
 bool masked(const PictureCase& a_case)
 {
@@ -139,8 +185,7 @@ QRgb shown(const PictureCase& a_case, QRgb a_color)
                 mix(qBlue(a_color), qBlue(kBeneathPicture)));
 }
 
-// The dictionaries of the file's image objects, from the qdf form or as
-// the file has them.
+// The dictionaries of the file's image objects, from the qdf form.
 QStringList imageObjects(const QString& a_pdf)
 {
     QStringList images;
@@ -149,6 +194,92 @@ QStringList imageObjects(const QString& a_pdf)
             images << object.left(object.indexOf("stream"));
     }
     return images;
+}
+
+// An image object as the file holds it: its dictionary and its stream.
+struct WrittenImage {
+    QString dictionary;
+    QByteArray stream;
+};
+
+std::vector<WrittenImage> writtenImages(const QByteArray& a_pdf)
+{
+    std::vector<WrittenImage> images;
+    const QRegularExpression length("/Length (\\d+) 0 R");
+    for (int at = a_pdf.indexOf("/Subtype /Image"); at >= 0; at = a_pdf.indexOf("/Subtype /Image", at + 1)) {
+        const int begin = a_pdf.lastIndexOf(" obj", at);
+        const int data = a_pdf.indexOf("stream\r\n", at);
+        WrittenImage image;
+        image.dictionary = QString::fromLatin1(a_pdf.mid(begin, data - begin));
+        const QByteArray lengthObject = "\n" + length.match(image.dictionary).captured(1).toLatin1() + " 0 obj\n";
+        const int value = a_pdf.indexOf(lengthObject) + lengthObject.size();
+        image.stream = a_pdf.mid(data + 8, a_pdf.mid(value, 20).split('\n').value(0).toInt());
+        images.push_back(image);
+    }
+    return images;
+}
+
+// The PNG filter types of a predicted stream's rows.
+std::set<int> filterTypes(const QByteArray& a_stream, int a_rowBytes, int a_rows)
+{
+    std::vector<unsigned char> rows(size_t(a_rowBytes + 1) * size_t(a_rows));
+    uLongf size = uLongf(rows.size());
+    std::set<int> types;
+    const auto* packed = reinterpret_cast<const Bytef*>(a_stream.constData());
+    if (uncompress(rows.data(), &size, packed, uLong(a_stream.size())) != Z_OK)
+        return types;
+    for (size_t at = 0; at < size; at += size_t(a_rowBytes) + 1)
+        types.insert(rows[at]);
+    return types;
+}
+
+// The picture's samples and its soft mask as poppler takes them from the
+// PDF, pixel for pixel against the file as Qt's own reader decodes it.
+void expectExactPixels(const QString& a_pdf, const QString& a_png, bool a_grey)
+{
+    const QString prefix = a_pdf + "-image";
+    runTool("pdfimages", {"-png", a_pdf, prefix});
+    QStringList types;
+    bool bits = false; // pdfimages gives 1-bit indices as black and white
+    for (const QString& line : runTool("pdfimages", {"-list", a_pdf}).split('\n').mid(2)) {
+        const QStringList columns = line.simplified().split(' ');
+        if (columns.size() > 7) {
+            types << columns[2];
+            bits = bits || (columns[5] == "index" && columns[7] == "1");
+        }
+    }
+    const QImage expected = QImage(a_png).convertToFormat(QImage::Format_ARGB32);
+    const bool masked = expected.hasAlphaChannel() && [&] {
+        for (int y = 0; y < expected.height(); ++y)
+            for (int x = 0; x < expected.width(); ++x)
+                if (qAlpha(expected.pixel(x, y)) != 255)
+                    return true;
+        return false;
+    }();
+    ASSERT_EQ(types, masked ? QStringList({"image", "smask"}) : QStringList({"image"}));
+    const QImage colour = QImage(prefix + "-000.png").convertToFormat(QImage::Format_ARGB32);
+    const QImage mask = masked ? QImage(prefix + "-001.png").convertToFormat(QImage::Format_ARGB32) : QImage();
+    ASSERT_EQ(colour.size(), expected.size());
+    if (masked) {
+        ASSERT_EQ(mask.size(), expected.size());
+    }
+    int wrong = 0;
+    std::map<QRgb, QRgb> shades, colours; // for 1-bit indices: one shade a colour, one colour a shade
+    for (int y = 0; y < expected.height(); ++y) {
+        for (int x = 0; x < expected.width(); ++x) {
+            const QRgb want = expected.pixel(x, y), got = colour.pixel(x, y);
+            const int alpha = masked ? qRed(mask.pixel(x, y)) : 255;
+            bool same = qRed(got) == qRed(want) && qAlpha(want) == alpha &&
+                        (a_grey || (qGreen(got) == qGreen(want) && qBlue(got) == qBlue(want)));
+            if (bits)
+                same = shades.emplace(want, got).first->second == got &&
+                       colours.emplace(got, want).first->second == want;
+            if (!same && wrong++ == 0)
+                ADD_FAILURE() << "pixel (" << x << ", " << y << ") is " << std::hex << (got & 0xFFFFFF) << " alpha "
+                              << alpha << ", expected " << want;
+        }
+    }
+    EXPECT_EQ(wrong, 0);
 }
 
 class PictureTest : public ::testing::TestWithParam<PictureCase> {
@@ -185,8 +316,7 @@ TEST_P(PictureTest, DrawnOrReportedAndTheDocumentIsSaved)
     const QStringList images = imageObjects(qdfText(pdf));
     QFile saved(pdf);
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
-    const QByteArray bytes = saved.readAll();
-    const QStringList written = imageObjects(QString::fromLatin1(bytes.constData(), bytes.size()));
+    const std::vector<WrittenImage> written = writtenImages(saved.readAll());
 
     if (!drawn(picture)) {
         EXPECT_FALSE(sized);
@@ -198,8 +328,9 @@ TEST_P(PictureTest, DrawnOrReportedAndTheDocumentIsSaved)
         return;
     }
     EXPECT_TRUE(sized);
-    EXPECT_EQ(width, 2 * kQuadrantPixels);
-    EXPECT_EQ(height, 2 * kQuadrantPixels);
+    const int side = 2 * picture.quadrantPixels;
+    EXPECT_EQ(width, side);
+    EXPECT_EQ(height, side);
     EXPECT_EQ(printed.find("couldn't be loaded"), std::string::npos) << printed;
     // No 16-bit samples, grey kept grey, and a soft mask only for transparency.
     ASSERT_EQ(images.size(), masked(picture) ? 2 : 1) << images.join("\n").toStdString();
@@ -207,18 +338,41 @@ TEST_P(PictureTest, DrawnOrReportedAndTheDocumentIsSaved)
         EXPECT_FALSE(image.contains("/BitsPerComponent 16")) << image.toStdString();
     const QString colour = masked(picture) ? images.filter("/SMask").value(0) : images.value(0);
     EXPECT_EQ(colour.contains("/DeviceRGB"), !grey(picture)) << colour.toStdString();
-    // Each stream deflated once; the file's own rows keep their PNG filters
-    // and a palette stays one, and the mask is plain samples.
-    ASSERT_EQ(written.size(), images.size());
-    const QString ownColour = masked(picture) ? written.filter("/SMask").value(0) : written.value(0);
-    EXPECT_EQ(ownColour.contains("/Predictor 15"), plain(picture)) << ownColour.toStdString();
-    EXPECT_EQ(ownColour.contains("/Indexed"), plain(picture) && picture.kind.colorType == PNG_COLOR_TYPE_PALETTE)
-        << ownColour.toStdString();
-    for (const QString& image : written) {
-        EXPECT_EQ(image.count("/FlateDecode"), 1) << image.toStdString();
-        EXPECT_EQ(image.contains("/DecodeParms"), plain(picture) && image == ownColour) << image.toStdString();
+    // Each stream deflated once, its rows through PNG filters: the file's
+    // own data whole, or the decoded rows filtered again. A palette stays
+    // one only in the file's own data.
+    ASSERT_EQ(written.size(), size_t(images.size()));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray fileBytes = file.readAll();
+    const std::vector<unsigned char> fileData = pngImageData({fileBytes.begin(), fileBytes.end()});
+    for (const WrittenImage& image : written) {
+        const bool isMask = !image.dictionary.contains("/SMask") && masked(picture);
+        const bool indexed = plain(picture) && picture.kind.colorType == PNG_COLOR_TYPE_PALETTE;
+        const int colours = isMask || grey(picture) || indexed ? 1 : 3;
+        const QString parameters = QString("/DecodeParms <<\n/Predictor 15\n/Colors %1\n"
+                                           "/BitsPerComponent %2\n/Columns %3\n>>")
+                                       .arg(colours)
+                                       .arg(plain(picture) && !isMask ? picture.kind.bitDepth : 8)
+                                       .arg(side);
+        EXPECT_EQ(image.dictionary.count("/FlateDecode"), 1) << image.dictionary.toStdString();
+        EXPECT_TRUE(image.dictionary.contains(parameters)) << image.dictionary.toStdString();
+        if (isMask)
+            continue;
+        EXPECT_EQ(image.dictionary.contains("/Indexed"), indexed) << image.dictionary.toStdString();
+        const bool passed =
+            image.stream == QByteArray(reinterpret_cast<const char*>(fileData.data()), int(fileData.size()));
+        EXPECT_EQ(passed, plain(picture)) << image.dictionary.toStdString();
+        if (picture.kind.textured && !plain(picture)) {
+            const std::set<int> types = filterTypes(image.stream, side * colours, side);
+            for (int type : {1, 2, 4})
+                EXPECT_EQ(types.count(type), 1u) << "filter " << type << " in " << image.dictionary.toStdString();
+        }
     }
+    expectExactPixels(pdf, path, grey(picture));
 
+    if (picture.kind.textured)
+        return; // its pixels are not the quadrants' colours
     const QImage rendered = renderPage(pdf);
     const QPoint centres[] = {{140, 140}, {220, 140}, {140, 220}, {220, 220}};
     for (int q = 0; q < 4; ++q) {

@@ -70,7 +70,16 @@ Layout layoutFor(const PngKind& a_kind, const Quadrants& a_quadrants, int a_quad
     for (int y = 0; y < layout.side; ++y) {
         std::vector<png_byte> row;
         for (int x = 0; x < layout.side; ++x) {
-            const QRgb c = pixelAt(a_quadrants, x, y, a_quadrantPixels);
+            QRgb c = pixelAt(a_quadrants, x, y, a_quadrantPixels);
+            if (a_kind.textured) {
+                // Bands of rows that suit one filter each: colours that
+                // change from row to row (Sub), from column to column
+                // (Up), as a plane (Paeth), and a little noise.
+                const int bands[4] = {y * 37 + 11, x * 53 + 7, (x + y) * 3, ((x * 3 + y) ^ (x * y)) & 7};
+                const int step = bands[(y / 4) % 4] & 0x3F;
+                const int alpha = qAlpha(c) == 0 || qAlpha(c) == 255 ? qAlpha(c) : (qAlpha(c) + step) & 0xFF;
+                c = qRgba((qRed(c) + step) & 0xFF, (qGreen(c) + step) & 0xFF, (qBlue(c) + step) & 0xFF, alpha);
+            }
             switch (a_kind.colorType) {
             case PNG_COLOR_TYPE_PALETTE: row.push_back(png_byte(paletteIndex(layout, c))); break;
             case PNG_COLOR_TYPE_GRAY: put(row, qRed(c), depth); break;
@@ -173,6 +182,38 @@ void mendPngChunk(std::vector<unsigned char>& a_png, size_t a_offset)
     const unsigned long crc = crc32(0, a_png.data() + a_offset + 4, uInt(length + 4));
     for (int i = 0; i < 4; ++i)
         a_png[a_offset + 8 + length + size_t(i)] = (unsigned char)(crc >> (24 - 8 * i));
+}
+
+std::vector<unsigned char> pngImageData(const std::vector<unsigned char>& a_png)
+{
+    std::vector<unsigned char> data;
+    for (size_t at = 8; at + 12 <= a_png.size(); at += 12 + pngChunkLength(a_png, at)) {
+        if (std::equal(a_png.begin() + long(at) + 4, a_png.begin() + long(at) + 8, "IDAT"))
+            data.insert(data.end(), a_png.begin() + long(at) + 8,
+                        a_png.begin() + long(at + 8 + pngChunkLength(a_png, at)));
+    }
+    return data;
+}
+
+void splitPngData(std::vector<unsigned char>& a_png, int a_pieces)
+{
+    const size_t idat = pngChunk(a_png, "IDAT");
+    const size_t length = pngChunkLength(a_png, idat);
+    const std::vector<unsigned char> data(a_png.begin() + long(idat) + 8, a_png.begin() + long(idat + 8 + length));
+    std::vector<unsigned char> chunks;
+    const size_t piece = (length + size_t(a_pieces) - 1) / size_t(a_pieces);
+    for (size_t from = 0; from < length; from += piece) {
+        const size_t size = std::min(piece, length - from);
+        const size_t at = chunks.size();
+        const unsigned char header[8] = {(unsigned char)(size >> 24), (unsigned char)(size >> 16),
+                                         (unsigned char)(size >> 8), (unsigned char)size, 'I', 'D', 'A', 'T'};
+        chunks.insert(chunks.end(), header, header + 8);
+        chunks.insert(chunks.end(), data.begin() + long(from), data.begin() + long(from + size));
+        chunks.resize(chunks.size() + 4);
+        mendPngChunk(chunks, at);
+    }
+    a_png.erase(a_png.begin() + long(idat), a_png.begin() + long(idat + 12 + length));
+    a_png.insert(a_png.begin() + long(idat), chunks.begin(), chunks.end());
 }
 
 bool writeBytes(const QString& a_path, const std::vector<unsigned char>& a_bytes)

@@ -17,6 +17,9 @@ struct PngKind {
     // Transparency as a tRNS colour key (grey and RGB): the pixels of alpha
     // 0 all have one colour, and that colour is the key.
     bool keyed = false;
+    // Each pixel a few steps off its quadrant's colour (and partial alpha),
+    // so that rows differ along and across: every PNG filter has work.
+    bool textured = false;
 };
 
 // Four quadrants (top left, top right, bottom left, bottom right) as
@@ -37,6 +40,11 @@ size_t pngChunk(const std::vector<unsigned char>& a_png, const char* a_type);
 size_t pngChunkLength(const std::vector<unsigned char>& a_png, size_t a_offset);
 // Writes the right CRC for the chunk at a_offset.
 void mendPngChunk(std::vector<unsigned char>& a_png, size_t a_offset);
+// The data of the IDAT chunks, one after the other.
+std::vector<unsigned char> pngImageData(const std::vector<unsigned char>& a_png);
+// The first IDAT chunk cut into a_pieces chunks, as writers that start a
+// new one every few kilobytes leave the data.
+void splitPngData(std::vector<unsigned char>& a_png, int a_pieces);
 
 bool writeBytes(const QString& a_path, const std::vector<unsigned char>& a_bytes);
 

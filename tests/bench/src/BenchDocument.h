@@ -25,5 +25,14 @@ std::string benchPictureName(int a_index);
 // A distinct 3000 by 3000 RGB picture of flat bands, some 35 KB as PNG,
 // as a scan or a screenshot compresses; empty on failure.
 std::vector<unsigned char> benchPicturePng(int a_index);
+// What the pictures of a pictures document look like.
+enum class BenchPictures {
+    Bands,           // benchPicturePng: 3000 by 3000, flat bands
+    Photos,          // 3000 by 3000 RGB, smooth colours with grain, some 14 MB
+    HalfTransparent, // the photos as RGBA, their alpha around a half
+    Screenshots      // 1920 by 1080 RGB, flat panes, text and a photo, some 3.4 MB
+};
+// A distinct picture of that look as PNG; empty on failure.
+std::vector<unsigned char> benchPicturePng(BenchPictures a_look, int a_index);
 // Writes the a_count pictures into a_folder; false on failure.
-bool writeBenchPictures(const std::string& a_folder, int a_count);
+bool writeBenchPictures(const std::string& a_folder, int a_count, BenchPictures a_look = BenchPictures::Bands);

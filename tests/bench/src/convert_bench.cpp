@@ -10,9 +10,12 @@
 #include <benchmark/benchmark.h>
 #include <poppler-qt5.h>
 
+#include <chrono>
 #include <fcntl.h>
+#include <map>
 #include <memory>
 #include <sys/stat.h>
+#include <thread>
 
 namespace {
 
@@ -108,26 +111,42 @@ void BM_TenPagesEditToPdf(benchmark::State& a_state)
     reportPages(a_state, out);
 }
 
-// Twenty distinct 3000 by 3000 pictures, in a Documents folder of their
-// own (TARNIVELLE_RESOURCES), written once for every run.
+// Pictures documents, each with its pictures in a Documents folder of its
+// own (TARNIVELLE_RESOURCES), written once for every run: twenty distinct
+// 3000 by 3000 pictures of flat bands, and the documents of larger
+// pictures that pass the cache's old bound of 64 MiB together.
 const int kPictures = 20;
+
+struct PictureSet {
+    BenchPictures look;
+    int count;
+};
+const PictureSet kBands{BenchPictures::Bands, kPictures};
+// Arguments of the large pictures' cases.
+const PictureSet kLargeSets[] = {
+    {BenchPictures::Screenshots, 30},    // 0: 1920 by 1080, some 3.4 MB each
+    {BenchPictures::Photos, 8},          // 1: 3000 by 3000 photo-like, some 14 MB each
+    {BenchPictures::HalfTransparent, 8}, // 2: the same half transparent, some 17 MB each
+};
 
 class PictureFolder {
 public:
-    PictureFolder()
+    explicit PictureFolder(const PictureSet& a_set) : m_count(a_set.count)
     {
         m_ready = QDir(m_folder.path()).mkpath("Documents") &&
-                  writeBenchPictures(QDir(m_folder.path()).filePath("Documents").toStdString(), kPictures);
-        qputenv("TARNIVELLE_RESOURCES", QFile::encodeName(m_folder.path()));
+                  writeBenchPictures(QDir(m_folder.path()).filePath("Documents").toStdString(), m_count, a_set.look);
     }
     bool ready() const { return m_ready; }
+    int count() const { return m_count; }
+    // Makes the document's pictures those a conversion finds.
+    void use() const { qputenv("TARNIVELLE_RESOURCES", QFile::encodeName(m_folder.path())); }
     // Gives the files a time long past that they never had: a conversion
-    // takes them as new files, and what it reads is remembered for the next.
+    // takes them as new files.
     bool renew()
     {
         ++m_generation;
         const struct timespec times[2] = {{1000000000 + m_generation, 0}, {1000000000 + m_generation, 0}};
-        for (int i = 0; i < kPictures; ++i) {
+        for (int i = 0; i < m_count; ++i) {
             const QByteArray path =
                 QFile::encodeName(QDir(m_folder.path()).filePath("Documents/" + QString::fromStdString(benchPictureName(i))));
             if (utimensat(AT_FDCWD, path.constData(), times, 0) != 0)
@@ -135,29 +154,36 @@ public:
         }
         return true;
     }
+    // What a conversion reads is remembered for the next only once the
+    // files' change is some seconds old, as their own are in use.
+    static void settle() { std::this_thread::sleep_for(std::chrono::milliseconds(2100)); }
 
 private:
     QTemporaryDir m_folder;
+    int m_count;
     bool m_ready = false;
     long m_generation = 0;
 };
 
-PictureFolder& pictureFolder()
+PictureFolder& pictureFolder(const PictureSet& a_set)
 {
-    static PictureFolder folder;
-    return folder;
+    static std::map<BenchPictures, std::unique_ptr<PictureFolder>> folders;
+    std::unique_ptr<PictureFolder>& folder = folders[a_set.look];
+    if (!folder)
+        folder.reset(new PictureFolder(a_set));
+    folder->use();
+    return *folder;
 }
 
-// The first conversion of the pictures document: no picture was read before.
-// Argument 1 converts as the preview does.
-void BM_TwentyPicturesToPdf(benchmark::State& a_state)
+// The first conversion of a pictures document: no picture was read before.
+void picturesToPdf(benchmark::State& a_state, const PictureSet& a_set, bool a_preview)
 {
-    PictureFolder& pictures = pictureFolder();
+    PictureFolder& pictures = pictureFolder(a_set);
     if (!pictures.ready()) {
         a_state.SkipWithError("cannot write the pictures");
         return;
     }
-    const std::string markdown = benchPictureDocument(kPictures);
+    const std::string markdown = benchPictureDocument(pictures.count());
     QTemporaryDir folder;
     const QByteArray out = QDir(folder.path()).filePath("pictures.pdf").toUtf8();
     for (auto _ : a_state) {
@@ -168,22 +194,23 @@ void BM_TwentyPicturesToPdf(benchmark::State& a_state)
             a_state.SkipWithError("cannot set the pictures' times");
             return;
         }
-        if (!convertOnce(a_state, markdown, out, a_state.range(0) != 0))
+        if (!convertOnce(a_state, markdown, out, a_preview))
             return;
     }
     reportPages(a_state, out);
 }
 
-// A keystroke in the pictures document after a first conversion, as the
+// A keystroke in a pictures document after a first conversion, as the
 // preview converts it.
-void BM_TwentyPicturesEditToPdf(benchmark::State& a_state)
+void picturesEditToPdf(benchmark::State& a_state, const PictureSet& a_set)
 {
-    PictureFolder& pictures = pictureFolder();
+    PictureFolder& pictures = pictureFolder(a_set);
     if (!pictures.ready() || !pictures.renew()) {
         a_state.SkipWithError("cannot write the pictures");
         return;
     }
-    const std::string markdown = benchPictureDocument(kPictures);
+    PictureFolder::settle();
+    const std::string markdown = benchPictureDocument(pictures.count());
     const std::string edits[2] = {withOneCharacterEdit(markdown, 'a'), withOneCharacterEdit(markdown, 'b')};
     QTemporaryDir folder;
     const QByteArray out = QDir(folder.path()).filePath("preview.pdf").toUtf8();
@@ -196,6 +223,18 @@ void BM_TwentyPicturesEditToPdf(benchmark::State& a_state)
     reportPages(a_state, out);
 }
 
+// Argument 1 converts as the preview does.
+void BM_TwentyPicturesToPdf(benchmark::State& a_state) { picturesToPdf(a_state, kBands, a_state.range(0) != 0); }
+void BM_TwentyPicturesEditToPdf(benchmark::State& a_state) { picturesEditToPdf(a_state, kBands); }
+
+// The argument picks the document of kLargeSets; both convert as the
+// preview does, so that the two compare.
+void BM_LargePicturesToPdf(benchmark::State& a_state) { picturesToPdf(a_state, kLargeSets[a_state.range(0)], true); }
+void BM_LargePicturesEditToPdf(benchmark::State& a_state)
+{
+    picturesEditToPdf(a_state, kLargeSets[a_state.range(0)]);
+}
+
 BENCHMARK(BM_ShortDocumentToPdf)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LongDocumentToPdf)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_LongDocumentToXhtml)->Unit(benchmark::kMillisecond);
@@ -205,6 +244,8 @@ BENCHMARK(BM_TenPagesEditToXhtml)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TenPagesEditToPdf)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TwentyPicturesToPdf)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TwentyPicturesEditToPdf)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LargePicturesToPdf)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LargePicturesEditToPdf)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
