@@ -18,10 +18,11 @@
 
 namespace {
 
-// SplitData leaves the picture drawable.
+// SplitData and BadAdlerAfterTheRows leave the picture drawable.
 enum class Damage {
     None,
     SplitData,
+    BadAdlerAfterTheRows,
     BadAdler,
     CutShort,
     ChangedByte,
@@ -91,6 +92,10 @@ const PictureCase kPictures[] = {
     {"CutShort", kRgb, kOpaque, Damage::CutShort},
     {"ChangedByte", kRgb, kOpaque, Damage::ChangedByte},
     {"BadCrc", kRgb, kOpaque, Damage::BadCrc},
+    // The zlib stream's check is wrong, in a chunk of its own after the
+    // rows: libpng gives every row and only warns, so the picture is drawn
+    // from its decoded rows, never from the file's data.
+    {"BadAdlerAfterTheRows", kRgb, kOpaque, Damage::BadAdlerAfterTheRows},
     // The zlib stream's check after the rows is wrong: every row comes out,
     // but libpng refuses the file, and its data must not go into the PDF.
     {"BadAdler", kRgb, kOpaque, Damage::BadAdler, "incorrect data check"},
@@ -132,6 +137,11 @@ bool makePicture(const PictureCase& a_case, const QString& a_path)
         mendPngChunk(png, idat);
         break;
     }
+    case Damage::BadAdlerAfterTheRows:
+        png[data + pngChunkLength(png, idat) - 1] ^= 0x01;
+        mendPngChunk(png, idat);
+        splitPngDataTail(png, 4);
+        break;
     case Damage::SplitData: splitPngData(png, 3); break;
     case Damage::CutShort: png.resize(data + pngChunkLength(png, idat) / 2); break;
     case Damage::ChangedByte: png[data + pngChunkLength(png, idat) / 2] ^= 0x10; break;
@@ -156,7 +166,8 @@ bool makePicture(const PictureCase& a_case, const QString& a_path)
 
 bool drawn(const PictureCase& a_case)
 {
-    return a_case.damage == Damage::None || a_case.damage == Damage::SplitData;
+    return a_case.damage == Damage::None || a_case.damage == Damage::SplitData ||
+           a_case.damage == Damage::BadAdlerAfterTheRows;
 }
 bool grey(const PictureCase& a_case) { return !(a_case.kind.colorType & PNG_COLOR_MASK_COLOR); }
 bool masked(const PictureCase& a_case)
@@ -170,7 +181,7 @@ bool masked(const PictureCase& a_case)
 // Samples PDF reads as PNG stores them pass into it as the file has them.
 bool plain(const PictureCase& a_case)
 {
-    return a_case.kind.bitDepth <= 8 && !a_case.kind.interlaced && !a_case.kind.keyed &&
+    return a_case.damage != Damage::BadAdlerAfterTheRows && a_case.kind.bitDepth <= 8 && !a_case.kind.interlaced && !a_case.kind.keyed &&
            !(a_case.kind.colorType & PNG_COLOR_MASK_ALPHA) && !masked(a_case);
 }
 

@@ -195,15 +195,20 @@ std::vector<unsigned char> pngImageData(const std::vector<unsigned char>& a_png)
     return data;
 }
 
-void splitPngData(std::vector<unsigned char>& a_png, int a_pieces)
+namespace {
+
+// The first IDAT chunk cut into chunks that end where a_ends say, the last
+// at its own end.
+void splitPngDataAt(std::vector<unsigned char>& a_png, std::vector<size_t> a_ends)
 {
     const size_t idat = pngChunk(a_png, "IDAT");
     const size_t length = pngChunkLength(a_png, idat);
     const std::vector<unsigned char> data(a_png.begin() + long(idat) + 8, a_png.begin() + long(idat + 8 + length));
     std::vector<unsigned char> chunks;
-    const size_t piece = (length + size_t(a_pieces) - 1) / size_t(a_pieces);
-    for (size_t from = 0; from < length; from += piece) {
-        const size_t size = std::min(piece, length - from);
+    a_ends.push_back(length);
+    size_t from = 0;
+    for (const size_t end : a_ends) {
+        const size_t size = std::min(end, length) - from;
         const size_t at = chunks.size();
         const unsigned char header[8] = {(unsigned char)(size >> 24), (unsigned char)(size >> 16),
                                          (unsigned char)(size >> 8), (unsigned char)size, 'I', 'D', 'A', 'T'};
@@ -211,9 +216,28 @@ void splitPngData(std::vector<unsigned char>& a_png, int a_pieces)
         chunks.insert(chunks.end(), data.begin() + long(from), data.begin() + long(from + size));
         chunks.resize(chunks.size() + 4);
         mendPngChunk(chunks, at);
+        from += size;
     }
     a_png.erase(a_png.begin() + long(idat), a_png.begin() + long(idat + 12 + length));
     a_png.insert(a_png.begin() + long(idat), chunks.begin(), chunks.end());
+}
+
+} // namespace
+
+void splitPngData(std::vector<unsigned char>& a_png, int a_pieces)
+{
+    const size_t length = pngChunkLength(a_png, pngChunk(a_png, "IDAT"));
+    const size_t piece = (length + size_t(a_pieces) - 1) / size_t(a_pieces);
+    std::vector<size_t> ends;
+    for (size_t end = piece; end < length; end += piece)
+        ends.push_back(end);
+    splitPngDataAt(a_png, ends);
+}
+
+void splitPngDataTail(std::vector<unsigned char>& a_png, size_t a_tail)
+{
+    const size_t length = pngChunkLength(a_png, pngChunk(a_png, "IDAT"));
+    splitPngDataAt(a_png, {length - a_tail});
 }
 
 bool writeBytes(const QString& a_path, const std::vector<unsigned char>& a_bytes)

@@ -45,6 +45,9 @@ std::vector<unsigned char> pngImageData(const std::vector<unsigned char>& a_png)
 // The first IDAT chunk cut into a_pieces chunks, as writers that start a
 // new one every few kilobytes leave the data.
 void splitPngData(std::vector<unsigned char>& a_png, int a_pieces);
+// The first IDAT chunk cut so that its last a_tail bytes (the zlib
+// stream's Adler-32, for 4) stand in a chunk of their own.
+void splitPngDataTail(std::vector<unsigned char>& a_png, size_t a_tail);
 
 bool writeBytes(const QString& a_path, const std::vector<unsigned char>& a_bytes);
 
