@@ -832,6 +832,18 @@ TEST_F(PdfSave, EachKindOfFileAndTargetIsSavedOrRefusedAsItMustBe)
         EXPECT_TRUE(a_run.out == a.later) << a_run.out.size() << " bytes came through the pipe";
         EXPECT_TRUE(a.entries().isEmpty());
     };
+    // Standard output is log.txt, opened for appending, which the save
+    // reaches through the name given.
+    const auto appendedLog = [](const char* a_name) {
+        return [a_name](const Scene& a) {
+            a.write("log.txt", "earlier lines\n");
+            return std::string(a_name);
+        };
+    };
+    const auto appendedLogKept = [](const Scene& a, const ChildSave&) {
+        EXPECT_TRUE(a.read("log.txt") == "earlier lines\n" + a.later) << a.read("log.txt").size() << " bytes";
+        EXPECT_EQ(a.entries(), QStringList{"log.txt"});
+    };
 
     const SaveCase cases[] = {
         {"a colleague's file with one name, saved by a member of its group", kAllKinds, true, true, {kGroup},
@@ -951,28 +963,10 @@ TEST_F(PdfSave, EachKindOfFileAndTargetIsSavedOrRefusedAsItMustBe)
         {"/dev/fd/1 into a small non-blocking pipe with a slow reader", kPdfOnly, false, false, {},
          [](const Scene&) { return std::string("/dev/fd/1"); }, false, nullptr, stdoutDelivered, false,
          Output::SlowNonBlockingPipe},
-        {"/dev/stdout into a file opened for appending", kPdfOnly, false, false, {},
-         [](const Scene& a) {
-             a.write("log.txt", "earlier lines\n");
-             return std::string("/dev/stdout");
-         },
-         false, nullptr,
-         [](const Scene& a, const ChildSave&) {
-             EXPECT_TRUE(a.read("log.txt") == "earlier lines\n" + a.later) << a.read("log.txt").size() << " bytes";
-             EXPECT_EQ(a.entries(), QStringList{"log.txt"});
-         },
-         false, Output::AppendedFile},
-        {"/proc/self/fd/1 into a file opened for appending", kPdfOnly, false, false, {},
-         [](const Scene& a) {
-             a.write("log.txt", "earlier lines\n");
-             return std::string("/proc/self/fd/1");
-         },
-         false, nullptr,
-         [](const Scene& a, const ChildSave&) {
-             EXPECT_TRUE(a.read("log.txt") == "earlier lines\n" + a.later) << a.read("log.txt").size() << " bytes";
-             EXPECT_EQ(a.entries(), QStringList{"log.txt"});
-         },
-         false, Output::AppendedFile},
+        {"/dev/stdout into a file opened for appending", kPdfOnly, false, false, {}, appendedLog("/dev/stdout"), false,
+         nullptr, appendedLogKept, false, Output::AppendedFile},
+        {"/proc/self/fd/1 into a file opened for appending", kPdfOnly, false, false, {}, appendedLog("/proc/self/fd/1"), false,
+         nullptr, appendedLogKept, false, Output::AppendedFile},
         {"an in-place write stopped by the file size limit", kAllKinds, false, false, {}, twoNames, true,
          "reserving space for the file: File too large", twoNamesEarlierKept},
         {"a new file stopped by the file size limit before it is renamed into place", kAllKinds, false, false, {},
